@@ -1,0 +1,13 @@
+// Exit statuses of a run.
+#pragma once
+
+inline constexpr int EXIT_SENT = 0;
+inline constexpr int EXIT_USAGE_OR_CHECK = 0;
+inline constexpr int EXIT_NOTHING_TO_SEND = 1;
+inline constexpr int EXIT_INPUT_TOO_LONG = 1;
+inline constexpr int EXIT_SEND_FAILED = 255;
+inline constexpr int EXIT_NO_SHELL = 127;
+
+// The exit status that reports a settings command's run: the shell's own
+// status, 128+N when it was killed by signal N, 127 when no shell ran.
+int exit_status_of_shell(int wait_status);

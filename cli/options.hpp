@@ -1,0 +1,26 @@
+// The option table: the five known option words, their usage texts, value
+// rules and whether they are network settings.
+#pragma once
+
+#include <cstddef>
+
+struct Option {
+    const char* word;
+    const char* usage_text;
+    std::size_t min_value_length;
+    std::size_t max_value_length;
+    const char* check_message;  // nullptr: any value passes
+    bool is_network_setting;
+};
+
+// The row whose word matches the typed word, or nullptr.
+const Option* find_option(const char* option_word);
+
+// Prints the word's usage text when the word is in the table.
+bool print_option_usage(const char* option_word);
+
+// Prints the usage texts of all five words, in table order.
+void print_all_usage();
+
+// True when the value may be sent; otherwise prints the rule's check message.
+bool check_option_value(const char* option_word, const char* option_value);

@@ -1,0 +1,316 @@
+// The built binary as a process: what it prints, what the WSC daemon's port
+// receives, what the stand-in device commands receive, how it exits.
+#include "hostile_values.hpp"
+#include "e2e_config.hpp"
+#include "tool_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+static const std::string pin_usage = "Usage: brandelmox [pin]\n exapmle: quorvik pin 40961735\n";
+static const std::string passphrase_usage =
+    "Usage: brandelmox [passphrase]\n exapmle: quorvik passphrase 40961735\n";
+static const std::string ssid_usage = "Usage: brandelmox [ssid]\n exapmle: quorvik ssid 40961735\n";
+static const std::string authentication_usage =
+    "Usage: brandelmox [authentication]\n exapmle: quorvik authentication wpa\n";
+static const std::string cipher_usage = "Usage: brandelmox [cipher]\n exapmle: quorvik cipher TKIP\n";
+static const std::string all_usage =
+    pin_usage + passphrase_usage + ssid_usage + authentication_usage + cipher_usage;
+
+static const std::string pin_check = "Invalid pin entered, pin length must be 8!\n";
+static const std::string passphrase_check =
+    "Invalid passphrase entered, passphrase length must be at least 8!\n";
+static const std::string too_long = "Invalid input entered, input too long!\n";
+
+static std::string describe(const Arguments& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += "[" + argument + "]";
+    return text;
+}
+
+class Tool : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(daemon_.bound()) << "port 38100 is taken";
+        store_ = make_temporary_directory();
+        work_ = make_temporary_directory();
+        options_.environment = {"QUORVIK_STANDIN_STORE=" + store_};
+        options_.working_directory = work_;
+    }
+
+    void TearDown() override
+    {
+        remove_tree(store_);
+        remove_tree(work_);
+    }
+
+    // Every run also checks that the tool wrote nothing to standard error
+    // and that nothing in a value ran in its working directory.
+    ProcessResult run(const Arguments& arguments)
+    {
+        const ProcessResult result = run_tool(arguments, options_);
+        EXPECT_EQ(result.err, "") << describe(arguments);
+        EXPECT_EQ(files_in(work_), std::vector<std::string>{}) << describe(arguments);
+        return result;
+    }
+
+    void expect_nothing_delivered(const Arguments& arguments)
+    {
+        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{}) << describe(arguments);
+        EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{}) << describe(arguments);
+    }
+
+    void forget_calls() { remove_tree(store_ + "/calls"); }
+
+    DaemonSocket daemon_;
+    std::string store_;
+    std::string work_;
+    RunOptions options_;
+};
+
+struct EarlyEnd {
+    Arguments arguments;
+    std::string printed;
+    int exit_status;
+};
+
+TEST_F(Tool, EndsEarlyWithUsageTextsAndCheckMessages)
+{
+    const EarlyEnd cases[] = {
+        {{"pin"}, pin_usage, 0},
+        {{"PIN"}, pin_usage, 0},
+        {{"Pin"}, pin_usage, 0},
+        {{"passphrase"}, passphrase_usage, 0},
+        {{"ssid"}, ssid_usage, 0},
+        {{"AUTHENTICATION"}, authentication_usage, 0},
+        {{"cipher"}, cipher_usage, 0},
+        // Nothing to send: every usage text, and a failure.
+        {{}, all_usage, 1},
+        {{"pins"}, all_usage, 1},
+        {{"channel"}, all_usage, 1},
+        {{""}, all_usage, 1},
+        // The value rules, with exactly two arguments.
+        {{"pin", "1234567"}, pin_check, 0},
+        {{"pin", "123456789"}, pin_check, 0},
+        {{"pin", ""}, pin_check, 0},
+        {{"PIN", "1234567"}, pin_check, 0},
+        {{"pin", std::string(200, '1')}, pin_check, 0},
+        {{"passphrase", "1234567"}, passphrase_check, 0},
+        {{"PassPhrase", ""}, passphrase_check, 0},
+    };
+    for (const EarlyEnd& c : cases) {
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.out, c.printed) << describe(c.arguments);
+        EXPECT_EQ(result.exit_status(), c.exit_status) << describe(c.arguments);
+        expect_nothing_delivered(c.arguments);
+    }
+}
+
+struct SendOnly {
+    Arguments arguments;
+    std::string message;
+};
+
+TEST_F(Tool, SendsTheMessageAloneForThePinForOtherWordsAndWithExtraArguments)
+{
+    const SendOnly cases[] = {
+        {{"pin", "12345678"}, "pin 12345678"},
+        {{"pin", "abcdefgh"}, "pin abcdefgh"},
+        {{"PIN", "1234 678"}, "PIN 1234 678"},
+        {{"channel", "6"}, "channel 6"},
+        {{"pins", "x"}, "pins x"},
+        {{"channel", ""}, "channel "},
+        {{"pin", "123", "extra"}, "pin 123"},
+        {{"passphrase", "short", "extra"}, "passphrase short"},
+        {{"ssid", "HomeNet", "extra", "more"}, "ssid HomeNet"},
+        {{"cipher", "a;b 'c'", "x"}, "cipher a;b 'c'"},
+    };
+    for (const SendOnly& c : cases) {
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.out, "") << describe(c.arguments);
+        EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);
+        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.message})
+            << describe(c.arguments);
+        EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{}) << describe(c.arguments);
+    }
+}
+
+struct Setting {
+    Arguments arguments;
+    std::string setting;
+};
+
+TEST_F(Tool, StoresCommitsAndGetsTheFourNetworkSettings)
+{
+    const Setting cases[] = {
+        {{"ssid", "HomeNet"}, "ssid"},
+        {{"SSID", "HomeNet"}, "ssid"},
+        {{"Ssid", "My Net"}, "ssid"},
+        {{"ssid", ""}, "ssid"},
+        {{"authentication", "wpa"}, "authentication"},
+        {{"cipher", "TKIP"}, "cipher"},
+        {{"passphrase", "12345678"}, "passphrase"},
+        {{"PASSPHRASE", std::string(70, 'p')}, "passphrase"},
+    };
+    for (const Setting& c : cases) {
+        const std::string& value = c.arguments[1];
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.arguments[0] + " " + value});
+        EXPECT_EQ(read_device_calls(store_), settings_calls(c.setting, value)) << describe(c.arguments);
+        // What get prints is all the run prints.
+        EXPECT_EQ(result.out, value + "\n") << describe(c.arguments);
+        EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);
+        EXPECT_EQ(read_file(store_ + "/current/" + c.setting), value);
+        forget_calls();
+    }
+}
+
+TEST_F(Tool, RunsNothingThatAValueHolds)
+{
+    for (const std::string& value : hostile_values) {
+        const ProcessResult result = run({"ssid", value});
+        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid " + value});
+        EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", value)) << value;
+        EXPECT_EQ(result.out, value + "\n") << value;
+        EXPECT_EQ(result.exit_status(), 0) << value;
+        forget_calls();
+    }
+}
+
+TEST_F(Tool, AFailedSetStillCommitsAndGetsAndTheStatusIsGets)
+{
+    run({"ssid", "OldNet"});
+    forget_calls();
+
+    options_.environment.push_back("QUORVIK_STANDIN_FAIL=set:3");
+    const ProcessResult result = run({"ssid", "NewNet"});
+    EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "NewNet"));
+    EXPECT_EQ(result.out, "OldNet\n");
+    EXPECT_EQ(result.exit_status(), 0);
+    EXPECT_EQ(daemon_.take_datagrams(), (std::vector<std::string>{"ssid OldNet", "ssid NewNet"}));
+}
+
+TEST_F(Tool, AFailedGetIsTheRunsExitStatus)
+{
+    options_.environment.push_back("QUORVIK_STANDIN_FAIL=get:5");
+    const ProcessResult result = run({"cipher", "CCMP"});
+    EXPECT_EQ(read_device_calls(store_), settings_calls("cipher", "CCMP"));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status(), 5);
+    EXPECT_EQ(read_file(store_ + "/current/cipher"), "CCMP");
+}
+
+TEST_F(Tool, ACallerThatIgnoresSigchldStillGetsTheShellsStatus)
+{
+    options_.ignore_sigchld = true;
+    ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.out, "HomeNet\n");
+    EXPECT_EQ(result.exit_status(), 0);
+    EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "HomeNet"));
+    forget_calls();
+
+    options_.environment.push_back("QUORVIK_STANDIN_FAIL=get:5");
+    result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.exit_status(), 5);
+}
+
+TEST_F(Tool, TheShellInheritsNoSocket)
+{
+    // A commit that records the targets of every descriptor it inherited.
+    const std::string probe_bin = make_temporary_directory();
+    const std::string fds_file = store_ + "/fds";
+    {
+        const std::string script = probe_bin + "/commit";
+        FILE* file = std::fopen(script.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file,
+                     "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done >'%s'\n"
+                     "exec '%s/commit'\n",
+                     fds_file.c_str(), STANDINS_BIN);
+        std::fclose(file);
+        chmod(script.c_str(), 0755);
+    }
+    options_.environment.push_back("PATH=" + probe_bin + ":" + std::string(STANDINS_BIN) +
+                                   ":/usr/bin:/bin");
+    const ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.exit_status(), 0);
+    const std::string fds = read_file(fds_file);
+    EXPECT_NE(fds, "");
+    EXPECT_EQ(fds.find("socket:"), std::string::npos) << fds;
+    remove_tree(probe_bin);
+}
+
+struct LengthEdge {
+    Arguments arguments;
+    bool fits;
+};
+
+TEST_F(Tool, RefusesOverlongInputWholeBeforeSendingAnything)
+{
+    const std::string quotes_24(24, '\'');
+    const LengthEdge cases[] = {
+        // The message: word, space and value in 127 bytes.
+        {{"pin", std::string(123, '1'), "extra"}, true},
+        {{"pin", std::string(124, '1'), "extra"}, false},
+        {{"channel", std::string(119, 'c')}, true},
+        {{"channel", std::string(120, 'c')}, false},
+        {{"ssid", std::string(200, 's'), "extra"}, false},
+        {{"passphrase", std::string(4096, 'p')}, false},
+        // The settings line: 31 bytes for ssid besides the value, 4 a quote.
+        {{"ssid", std::string(96, 's')}, true},
+        {{"ssid", std::string(97, 's')}, false},
+        {{"ssid", quotes_24}, true},
+        {{"ssid", quotes_24 + "s"}, false},
+        {{"passphrase", std::string(84, 'p')}, true},
+        {{"passphrase", std::string(85, 'p')}, false},
+        {{"authentication", std::string(76, 'a')}, true},
+        {{"authentication", std::string(77, 'a')}, false},
+    };
+    for (const LengthEdge& c : cases) {
+        const ProcessResult result = run(c.arguments);
+        if (c.fits) {
+            EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);
+            EXPECT_EQ(daemon_.take_datagrams().size(), 1U) << describe(c.arguments);
+            forget_calls();
+        } else {
+            // The value is never echoed: it may be a pass phrase.
+            EXPECT_EQ(result.out, too_long) << describe(c.arguments);
+            EXPECT_EQ(result.exit_status(), 1) << describe(c.arguments);
+            expect_nothing_delivered(c.arguments);
+        }
+    }
+}
+
+struct FailedSend {
+    Arguments arguments;
+    std::string printed;
+};
+
+TEST_F(Tool, AFailedSendIsReportedAndRunsNoCommand)
+{
+    options_.without_network = true;
+    const FailedSend cases[] = {
+        {{"ssid", "HomeNet"}, "Failed to send WSC config message: ssid HomeNet\n"},
+        {{"SSID", "Home Net"}, "Failed to send WSC config message: SSID Home Net\n"},
+        {{"channel", "6"}, "Failed to send WSC config message: channel 6\n"},
+        {{"pin", "12345678"}, "Failed to send WSC config message: pin\n"},
+        {{"PIN", "1", "extra"}, "Failed to send WSC config message: PIN\n"},
+        {{"PassPhrase", "secret phrase"}, "Failed to send WSC config message: PassPhrase\n"},
+    };
+    for (const FailedSend& c : cases) {
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.out, c.printed) << describe(c.arguments);
+        EXPECT_EQ(result.exit_status(), 255) << describe(c.arguments);
+        expect_nothing_delivered(c.arguments);
+    }
+}
