@@ -1,17 +1,30 @@
-/* The least a program can do to hand "pin 12345678" to the WSC daemon. */
+/*
+ * The yardstick: the least a plain C program does to make the same single
+ * send as "quorvik WORD VALUE": compose "WORD VALUE" in a 128-byte buffer,
+ * send it as one datagram to 127.0.0.1:38100, exit 255 when that fails.
+ */
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <stdio.h>
 #include <sys/socket.h>
 
-int main(void)
+int main(int argc, char* argv[])
 {
-    static const char message[] = "pin 12345678";
+    char message[128] = {0};
     struct sockaddr_in daemon = {0};
+    int length;
     int fd;
 
+    if (argc < 3)
+        return 1;
+    length = snprintf(message, sizeof message, "%s %s", argv[1], argv[2]);
+    if (length < 0 || (size_t)length >= sizeof message)
+        return 1;
     daemon.sin_family = AF_INET;
     daemon.sin_port = htons(38100);
     daemon.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     fd = socket(AF_INET, SOCK_DGRAM, 0);
-    return sendto(fd, message, sizeof message - 1, 0, (struct sockaddr*)&daemon, sizeof daemon) < 0 ? 255 : 0;
+    if (sendto(fd, message, (size_t)length, 0, (struct sockaddr*)&daemon, sizeof daemon) < 0)
+        return 255;
+    return 0;
 }

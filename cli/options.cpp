@@ -3,7 +3,7 @@
 #include "common/option_word.hpp"
 
 #include <cstdint>
-#include <cstdio>
+#include "common/print.hpp"
 #include <cstring>
 
 static const Option options[] = {
@@ -33,14 +33,14 @@ bool print_option_usage(const char* option_word)
     const Option* option = find_option(option_word);
     if (option == nullptr)
         return false;
-    std::fputs(option->usage_text, stdout);
+    print(option->usage_text);
     return true;
 }
 
 void print_all_usage()
 {
     for (const Option& option : options)
-        std::fputs(option.usage_text, stdout);
+        print(option.usage_text);
 }
 
 bool check_option_value(const char* option_word, const char* option_value)
@@ -51,6 +51,6 @@ bool check_option_value(const char* option_word, const char* option_value)
     const std::size_t length = std::strlen(option_value);
     if (length >= option->min_value_length && length <= option->max_value_length)
         return true;
-    std::fputs(option->check_message, stdout);
+    print(option->check_message);
     return false;
 }

@@ -2,21 +2,9 @@
 
 #include "cli/exit_status.hpp"
 #include "cli/options.hpp"
+#include "common/print.hpp"
 #include "settings/settings_command.hpp"
 #include "wsc/config_message.hpp"
-
-#include <cstdio>
-
-// Both texts are composed before anything is sent, so overlong input is
-// refused as a whole: never truncated, never half delivered.
-static bool input_fits(const char* option_word, const char* option_value, const char* setting_name)
-{
-    TextBuffer message;
-    if (!compose_config_message(message, option_word, option_value))
-        return false;
-    TextBuffer line;
-    return setting_name == nullptr || compose_settings_command(line, setting_name, option_value);
-}
 
 int run(int argc, char* argv[])
 {
@@ -39,15 +27,20 @@ int run(int argc, char* argv[])
     const char* setting_name =
         exactly_two && option != nullptr && option->is_network_setting ? option->word : nullptr;
 
-    if (!input_fits(option_word, option_value, setting_name)) {
-        std::fputs("Invalid input entered, input too long!\n", stdout);
+    // Both texts are composed before anything is sent, so that overlong
+    // input is refused as a whole: never cut off, never half delivered.
+    TextBuffer message;
+    TextBuffer line;
+    if (!compose_config_message(message, option_word, option_value) ||
+        (setting_name != nullptr && !compose_settings_command(line, setting_name, option_value))) {
+        print("Invalid input entered, input too long!\n");
         return EXIT_INPUT_TOO_LONG;
     }
 
-    if (!send_config_message(option_word, option_value))
+    if (!send_config_message(option_word, message))
         return EXIT_SEND_FAILED;
 
     if (setting_name == nullptr)
         return EXIT_SENT;
-    return exit_status_of_shell(commit_setting(setting_name, option_value));
+    return exit_status_of_shell(commit_setting(line));
 }

@@ -12,10 +12,23 @@ function(quorvik_product_flags target)
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables
     -ffunction-sections -fdata-sections
+    # Nothing is exported: a MIPS executable would list every global
+    # function in its dynamic symbol table.
+    -fvisibility=hidden
   )
 endfunction()
 
-# The binary must need the C library alone.
+# The binary must need the C library alone. Link-time optimisation folds
+# the few small functions into one run, which on MIPS, where every call
+# costs a GOT load, saves a fifth of the binary.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT QUORVIK_IPO_SUPPORTED OUTPUT ipo_output LANGUAGES C CXX)
 function(quorvik_lean_link target)
   target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,--gc-sections -Wl,-O1)
+  if(QUORVIK_IPO_SUPPORTED)
+    set_target_properties(${target} PROPERTIES
+      INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
+      INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON
+      INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
+  endif()
 endfunction()

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 inline constexpr std::size_t TEXT_BUFFER_SIZE = 128;
 
@@ -14,18 +13,17 @@ struct TextBuffer {
     bool overflowed = false;
 };
 
-inline void append_bytes(TextBuffer& text, const char* bytes, std::size_t count)
+inline void append_byte(TextBuffer& text, char byte)
 {
-    // One byte is always kept for the terminating NUL.
-    if (text.overflowed || count > TEXT_BUFFER_SIZE - 1 - text.length) {
+    // The last byte always stays the terminating NUL.
+    if (text.length < TEXT_BUFFER_SIZE - 1)
+        text.bytes[text.length++] = byte;
+    else
         text.overflowed = true;
-        return;
-    }
-    std::memcpy(text.bytes + text.length, bytes, count);
-    text.length += count;
 }
 
 inline void append_text(TextBuffer& text, const char* string)
 {
-    append_bytes(text, string, std::strlen(string));
+    for (; *string != '\0' && !text.overflowed; ++string)
+        append_byte(text, *string);
 }

@@ -4,14 +4,14 @@
 #include "common/unique_fd.hpp"
 
 #include <arpa/inet.h>
-#include <cstdio>
+#include "common/print.hpp"
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 bool compose_config_message(TextBuffer& message, const char* option_word, const char* option_value)
 {
     append_text(message, option_word);
-    append_bytes(message, " ", 1);
+    append_byte(message, ' ');
     append_text(message, option_value);
     return !message.overflowed;
 }
@@ -19,16 +19,15 @@ bool compose_config_message(TextBuffer& message, const char* option_word, const 
 static void print_send_failure(const TextBuffer& message, const char* option_word)
 {
     const bool secret = option_word_is(option_word, "pin") || option_word_is(option_word, "passphrase");
-    std::fputs("Failed to send WSC config message: ", stdout);
-    std::fputs(secret ? option_word : message.bytes, stdout);
-    std::fputs("\n", stdout);
+    print("Failed to send WSC config message: ");
+    print(secret ? option_word : message.bytes);
+    print("\n");
 }
 
-bool send_config_message(const char* option_word, const char* option_value)
+bool send_config_message(const char* option_word, const TextBuffer& message)
 {
-    TextBuffer message;
-    if (!compose_config_message(message, option_word, option_value))
-        return false;
+    if (message.overflowed)
+        return false;  // a cut-off message is never sent
 
     // Close-on-exec: the settings command's shell must not inherit it.
     const UniqueFd socket_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));

@@ -1,0 +1,35 @@
+#include "settings/settings_command.hpp"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int commit_setting(const TextBuffer& settings_command)
+{
+    if (settings_command.overflowed)
+        return -1;  // a cut-off line is never run
+
+    // A caller that ignores SIGCHLD would have the child reaped behind our
+    // back and the wait fail; the shell must not inherit that either.
+    std::signal(SIGCHLD, SIG_DFL);
+    const sighandler_t saved_interrupt = std::signal(SIGINT, SIG_IGN);
+    const sighandler_t saved_quit = std::signal(SIGQUIT, SIG_IGN);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGINT, saved_interrupt);
+        std::signal(SIGQUIT, saved_quit);
+        // execv takes char* const[] for historical reasons; it writes nothing.
+        char* const arguments[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                                   const_cast<char*>(settings_command.bytes), nullptr};
+        execv("/bin/sh", arguments);
+        _exit(127);
+    }
+
+    // No signal handler is installed, so the wait is never interrupted. The
+    // run ends once the shell has: SIGINT and SIGQUIT stay ignored.
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        status = -1;
+    return status;
+}
