@@ -1,22 +1,18 @@
 #include "cli/options.hpp"
 
 #include "common/option_word.hpp"
+#include "common/print.hpp"
 
 #include <cstdint>
-#include "common/print.hpp"
 #include <cstring>
 
-static const Option options[] = {
-    {"pin", "Usage: brandelmox [pin]\n exapmle: quorvik pin 40961735\n", 8, 8,
-     "Invalid pin entered, pin length must be 8!\n", false},
-    {"passphrase", "Usage: brandelmox [passphrase]\n exapmle: quorvik passphrase 40961735\n", 8,
-     SIZE_MAX, "Invalid passphrase entered, passphrase length must be at least 8!\n", true},
-    {"ssid", "Usage: brandelmox [ssid]\n exapmle: quorvik ssid 40961735\n", 0, SIZE_MAX, nullptr,
-     true},
-    {"authentication", "Usage: brandelmox [authentication]\n exapmle: quorvik authentication wpa\n",
-     0, SIZE_MAX, nullptr, true},
-    {"cipher", "Usage: brandelmox [cipher]\n exapmle: quorvik cipher TKIP\n", 0, SIZE_MAX, nullptr,
-     true},
+static constexpr Option options[] = {
+    {"pin", "40961735", 8, 8, "Invalid pin entered, pin length must be 8!\n", false},
+    {"passphrase", "40961735", 8, SIZE_MAX,
+     "Invalid passphrase entered, passphrase length must be at least 8!\n", true},
+    {"ssid", "40961735", 0, SIZE_MAX, nullptr, true},
+    {"authentication", "wpa", 0, SIZE_MAX, nullptr, true},
+    {"cipher", "TKIP", 0, SIZE_MAX, nullptr, true},
 };
 
 const Option* find_option(const char* option_word)
@@ -28,19 +24,33 @@ const Option* find_option(const char* option_word)
     return nullptr;
 }
 
+// Two lines, such as
+//   Usage: brandelmox [pin]
+//    exapmle: quorvik pin 40961735
+static void print_usage(const Option& option)
+{
+    print("Usage: brandelmox [");
+    print(option.word);
+    print("]\n exapmle: quorvik ");
+    print(option.word);
+    print(" ");
+    print(option.usage_example);
+    print("\n");
+}
+
 bool print_option_usage(const char* option_word)
 {
     const Option* option = find_option(option_word);
     if (option == nullptr)
         return false;
-    print(option->usage_text);
+    print_usage(*option);
     return true;
 }
 
 void print_all_usage()
 {
     for (const Option& option : options)
-        print(option.usage_text);
+        print_usage(option);
 }
 
 bool check_option_value(const char* option_word, const char* option_value)

@@ -5,8 +5,10 @@
 #include <cstddef>
 
 struct Option {
-    const char* word;
-    const char* usage_text;
+    // Held in the row, not pointed to: on a position-independent MIPS
+    // binary every pointer in a table costs a load-time relocation.
+    char word[15];
+    char usage_example[9];  // the value in the usage text's example line
     std::size_t min_value_length;
     std::size_t max_value_length;
     const char* check_message;  // nullptr: any value passes
