@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -52,6 +53,8 @@ protected:
     {
         remove_tree(store_);
         remove_tree(work_);
+        if (!override_bin_.empty())
+            remove_tree(override_bin_);
     }
 
     // Every run also checks that the tool wrote nothing to standard error
@@ -72,9 +75,25 @@ protected:
 
     void forget_calls() { remove_tree(store_ + "/calls"); }
 
+    // Puts a script of this test's own in front of the stand-ins on PATH.
+    void override_command(const std::string& name, const std::string& script_body)
+    {
+        if (override_bin_.empty()) {
+            override_bin_ = make_temporary_directory();
+            options_.environment.push_back("PATH=" + override_bin_ + ":" STANDINS_BIN ":/usr/bin:/bin");
+        }
+        const std::string path = override_bin_ + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(("#!/bin/sh\n" + script_body).c_str(), file);
+        std::fclose(file);
+        chmod(path.c_str(), 0755);
+    }
+
     DaemonSocket daemon_;
     std::string store_;
     std::string work_;
+    std::string override_bin_;
     RunOptions options_;
 };
 
@@ -227,27 +246,28 @@ TEST_F(Tool, ACallerThatIgnoresSigchldStillGetsTheShellsStatus)
 TEST_F(Tool, TheShellInheritsNoSocket)
 {
     // A commit that records the targets of every descriptor it inherited.
-    const std::string probe_bin = make_temporary_directory();
     const std::string fds_file = store_ + "/fds";
-    {
-        const std::string script = probe_bin + "/commit";
-        FILE* file = std::fopen(script.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        std::fprintf(file,
-                     "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done >'%s'\n"
-                     "exec '%s/commit'\n",
-                     fds_file.c_str(), STANDINS_BIN);
-        std::fclose(file);
-        chmod(script.c_str(), 0755);
-    }
-    options_.environment.push_back("PATH=" + probe_bin + ":" + std::string(STANDINS_BIN) +
-                                   ":/usr/bin:/bin");
+    override_command("commit", "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done >'" + fds_file +
+                                   "'\nexec '" STANDINS_BIN "/commit'\n");
     const ProcessResult result = run({"ssid", "HomeNet"});
     EXPECT_EQ(result.exit_status(), 0);
     const std::string fds = read_file(fds_file);
     EXPECT_NE(fds, "");
     EXPECT_EQ(fds.find("socket:"), std::string::npos) << fds;
-    remove_tree(probe_bin);
+}
+
+TEST_F(Tool, AShellKilledBySignalNExitsWith128PlusN)
+{
+    // get kills the shell that runs the line: its parent, or itself where
+    // the shell exec'd it as the line's last command.
+    override_command("get", "case $(readlink /proc/$PPID/exe) in\n"
+                            "*/dash | */bash | */busybox | */sh) kill -KILL $PPID ;;\n"
+                            "*) kill -KILL $$ ;;\n"
+                            "esac\n");
+    const ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.exit_status(), 128 + SIGKILL);
+    EXPECT_EQ(read_device_calls(store_),
+              (std::vector<DeviceCall>{{"set", {"ssid", "HomeNet"}}, {"commit", {}}}));
 }
 
 struct LengthEdge {
