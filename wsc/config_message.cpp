@@ -3,8 +3,8 @@
 #include "common/option_word.hpp"
 #include "common/unique_fd.hpp"
 
-#include <arpa/inet.h>
 #include "common/print.hpp"
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -18,7 +18,8 @@ bool compose_config_message(TextBuffer& message, const char* option_word, const 
 
 static void print_send_failure(const TextBuffer& message, const char* option_word)
 {
-    const bool secret = option_word_is(option_word, "pin") || option_word_is(option_word, "passphrase");
+    const bool secret =
+        option_word_is(option_word, "pin") || option_word_is(option_word, "passphrase");
     print("Failed to send WSC config message: ");
     print(secret ? option_word : message.bytes);
     print("\n");

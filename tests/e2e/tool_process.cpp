@@ -60,7 +60,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
         close(err_pipe[0]);
         close(err_pipe[1]);
         const char* path = std::getenv("PATH");
-        const std::string search_path = std::string(STANDINS_BIN) + ":" + (path ? path : "/usr/bin:/bin");
+        const std::string search_path =
+            std::string(STANDINS_BIN) + ":" + (path ? path : "/usr/bin:/bin");
         setenv("PATH", search_path.c_str(), 1);
         unsetenv("QUORVIK_STANDIN_FAIL");
         for (const std::string& variable : options.environment)

@@ -1,7 +1,7 @@
 // The built binary as a process: what it prints, what the WSC daemon's port
 // receives, what the stand-in device commands receive, how it exits.
-#include "hostile_values.hpp"
 #include "e2e_config.hpp"
+#include "hostile_values.hpp"
 #include "tool_process.hpp"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ static const std::string passphrase_usage =
 static const std::string ssid_usage = "Usage: brandelmox [ssid]\n exapmle: quorvik ssid 40961735\n";
 static const std::string authentication_usage =
     "Usage: brandelmox [authentication]\n exapmle: quorvik authentication wpa\n";
-static const std::string cipher_usage = "Usage: brandelmox [cipher]\n exapmle: quorvik cipher TKIP\n";
+static const std::string cipher_usage =
+    "Usage: brandelmox [cipher]\n exapmle: quorvik cipher TKIP\n";
 static const std::string all_usage =
     pin_usage + passphrase_usage + ssid_usage + authentication_usage + cipher_usage;
 
@@ -80,7 +81,8 @@ protected:
     {
         if (override_bin_.empty()) {
             override_bin_ = make_temporary_directory();
-            options_.environment.push_back("PATH=" + override_bin_ + ":" STANDINS_BIN ":/usr/bin:/bin");
+            options_.environment.push_back("PATH=" + override_bin_ +
+                                           ":" STANDINS_BIN ":/usr/bin:/bin");
         }
         const std::string path = override_bin_ + "/" + name;
         FILE* file = std::fopen(path.c_str(), "w");
@@ -185,7 +187,8 @@ TEST_F(Tool, StoresCommitsAndGetsTheFourNetworkSettings)
         const std::string& value = c.arguments[1];
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.arguments[0] + " " + value});
-        EXPECT_EQ(read_device_calls(store_), settings_calls(c.setting, value)) << describe(c.arguments);
+        EXPECT_EQ(read_device_calls(store_), settings_calls(c.setting, value))
+            << describe(c.arguments);
         // What get prints is all the run prints.
         EXPECT_EQ(result.out, value + "\n") << describe(c.arguments);
         EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);

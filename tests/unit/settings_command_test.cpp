@@ -32,7 +32,8 @@ TEST(SettingsCommand, QuotesTheValueAsOneLiteralWord)
         {"`reboot`", "'`reboot`'"},
         {"a;reboot", "'a;reboot'"},
         {"a\nreboot", "'a\nreboot'"},
-        {"$HOME ${IFS} * ? [a] ~ # & | < > ( ) \" \t !", "'$HOME ${IFS} * ? [a] ~ # & | < > ( ) \" \t !'"},
+        {"$HOME ${IFS} * ? [a] ~ # & | < > ( ) \" \t !",
+         "'$HOME ${IFS} * ? [a] ~ # & | < > ( ) \" \t !'"},
         {"\xc3\xa9\x80\xff\x01\x7f", "'\xc3\xa9\x80\xff\x01\x7f'"},
         {"x' ; reboot ; '", "'x'\\'' ; reboot ; '\\'''"},
     };
@@ -46,7 +47,8 @@ TEST(SettingsCommand, NamesTheSettingInSetAndGet)
 {
     EXPECT_EQ(compose("passphrase", "secret12"),
               "env set passphrase 'secret12';commit;get passphrase");
-    EXPECT_EQ(compose("authentication", "wpa"), "env set authentication 'wpa';commit;get authentication");
+    EXPECT_EQ(compose("authentication", "wpa"),
+              "env set authentication 'wpa';commit;get authentication");
     EXPECT_EQ(compose("cipher", "TKIP"), "env set cipher 'TKIP';commit;get cipher");
 }
 
