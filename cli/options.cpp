@@ -3,16 +3,15 @@
 #include "common/option_word.hpp"
 #include "common/print.hpp"
 
-#include <cstdint>
 #include <cstring>
 
 static constexpr Option options[] = {
-    {"pin", "40961735", 8, 8, "Invalid pin entered, pin length must be 8!\n", false},
-    {"passphrase", "40961735", 8, SIZE_MAX,
-     "Invalid passphrase entered, passphrase length must be at least 8!\n", true},
-    {"ssid", "40961735", 0, SIZE_MAX, nullptr, true},
-    {"authentication", "wpa", 0, SIZE_MAX, nullptr, true},
-    {"cipher", "TKIP", 0, SIZE_MAX, nullptr, true},
+    {"pin", "40961735", 8, true, false, "Invalid pin entered, pin length must be 8!\n"},
+    {"passphrase", "40961735", 8, false, true,
+     "Invalid passphrase entered, passphrase length must be at least 8!\n"},
+    {"ssid", "40961735", 0, false, true, nullptr},
+    {"authentication", "wpa", 0, false, true, nullptr},
+    {"cipher", "TKIP", 0, false, true, nullptr},
 };
 
 const Option* find_option(const char* option_word)
@@ -59,7 +58,7 @@ bool check_option_value(const char* option_word, const char* option_value)
     if (option == nullptr || option->check_message == nullptr)
         return true;
     const std::size_t length = std::strlen(option_value);
-    if (length >= option->min_value_length && length <= option->max_value_length)
+    if (option->exact_length ? length == option->value_length : length >= option->value_length)
         return true;
     print(option->check_message);
     return false;

@@ -2,17 +2,15 @@
 // rules and whether they are network settings.
 #pragma once
 
-#include <cstddef>
-
 struct Option {
     // Held in the row, not pointed to: on a position-independent MIPS
     // binary every pointer in a table costs a load-time relocation.
     char word[15];
-    char usage_example[9];  // the value in the usage text's example line
-    std::size_t min_value_length;
-    std::size_t max_value_length;
-    const char* check_message;  // nullptr: any value passes
+    char usage_example[9];       // the value in the usage text's example line
+    unsigned char value_length;  // the length the rule asks for
+    bool exact_length;           // exactly value_length, or at least
     bool is_network_setting;
+    const char* check_message;  // nullptr: any value passes
 };
 
 // The row whose word matches the typed word, or nullptr.

@@ -6,9 +6,6 @@
 
 int commit_setting(const TextBuffer& settings_command)
 {
-    if (settings_command.overflowed)
-        return -1;  // a cut-off line is never run
-
     // A caller that ignores SIGCHLD would have the child reaped behind our
     // back and the wait fail; the shell must not inherit that either.
     std::signal(SIGCHLD, SIG_DFL);

@@ -1,9 +1,8 @@
 #include "wsc/config_message.hpp"
 
 #include "common/option_word.hpp"
-#include "common/unique_fd.hpp"
-
 #include "common/print.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -27,11 +26,10 @@ static void print_send_failure(const TextBuffer& message, const char* option_wor
 
 bool send_config_message(const char* option_word, const TextBuffer& message)
 {
-    if (message.overflowed)
-        return false;  // a cut-off message is never sent
-
-    // Close-on-exec: the settings command's shell must not inherit it.
-    const UniqueFd socket_fd(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    // The socket serves this one datagram and lives as long as the run,
+    // which ends soon after; the kernel releases it then. Close-on-exec:
+    // the settings command's shell and the device commands never get it.
+    const int socket_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
 
     sockaddr_in daemon = {};
     daemon.sin_family = AF_INET;
@@ -39,11 +37,9 @@ bool send_config_message(const char* option_word, const TextBuffer& message)
     daemon.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
 
     // A socket that failed to open makes this send fail with EBADF.
-    const ssize_t sent = sendto(socket_fd.get(), message.bytes, message.length, 0,
-                                reinterpret_cast<const sockaddr*>(&daemon), sizeof daemon);
-    if (sent < 0) {
+    const bool sent = sendto(socket_fd, message.bytes, message.length, 0,
+                             reinterpret_cast<const sockaddr*>(&daemon), sizeof daemon) >= 0;
+    if (!sent)
         print_send_failure(message, option_word);
-        return false;
-    }
-    return true;
+    return sent;
 }
