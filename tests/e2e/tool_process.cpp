@@ -21,17 +21,18 @@ int ProcessResult::exit_status() const
     return wait_status != -1 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
-static std::vector<std::string> network_isolation_prefix()
+// A namespace of the tool's own: root can make one directly, others need a
+// user namespace too.
+static std::vector<std::string> unshare_prefix(const char* kind)
 {
-    // Root can make a network namespace directly; others need a user one too.
-    for (const char* flags : {"-n", "-rn"}) {
+    for (const std::string& flags : {std::string("-") + kind, std::string("-r") + kind}) {
         const std::vector<std::string> prefix = {"unshare", flags, "--"};
         std::vector<std::string> probe = prefix;
-        probe.push_back("true");
+        probe.emplace_back("true");
         if (run_process(probe, RunOptions{}).exit_status() == 0)
             return prefix;
     }
-    return {"network-namespaces-unavailable"};
+    return {"namespaces-unavailable"};
 }
 
 static void drain(int fd, std::string& into, bool& open)
@@ -104,8 +105,16 @@ ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptio
 {
     std::vector<std::string> argv;
     if (options.without_network) {
-        static const std::vector<std::string> isolation = network_isolation_prefix();
-        argv = isolation;
+        static const std::vector<std::string> network = unshare_prefix("n");
+        argv = network;
+    }
+    if (options.without_shell) {
+        // /bin/sh, in a mount namespace of the tool's own, becomes a file that
+        // cannot be executed.
+        static const std::vector<std::string> mounts = unshare_prefix("m");
+        argv = mounts;
+        argv.insert(argv.end(),
+                    {"/bin/sh", "-c", "mount --bind /dev/null /bin/sh && exec \"$@\"", "sh"});
     }
     for (const char* const* word = TOOL_EMULATOR; *word != nullptr; ++word)
         argv.emplace_back(*word);

@@ -19,6 +19,7 @@ struct RunOptions {
     std::string working_directory;
     bool ignore_sigchld = false;
     bool without_network = false;  // in a network namespace whose loopback is down
+    bool without_shell = false;    // where /bin/sh cannot be executed
 };
 
 // Runs argv[0] found on PATH, with the stand-ins first on PATH.

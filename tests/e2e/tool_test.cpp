@@ -273,6 +273,16 @@ TEST_F(Tool, AShellKilledBySignalNExitsWith128PlusN)
               (std::vector<DeviceCall>{{"set", {"ssid", "HomeNet"}}, {"commit", {}}}));
 }
 
+TEST_F(Tool, ExitsWith127WhenNoShellCanRun)
+{
+    options_.without_shell = true;
+    const ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_status(), 127);
+    EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid HomeNet"});
+    EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{});
+}
+
 struct LengthEdge {
     Arguments arguments;
     bool fits;
