@@ -3,8 +3,9 @@
 #pragma once
 
 struct Option {
-    // Held in the row, not pointed to: on a position-independent MIPS
-    // binary every pointer in a table costs a load-time relocation.
+    // The short texts are held in the row, not pointed to: on a position-
+    // independent MIPS binary every pointer in a table costs a relocation
+    // at load time. Only the two check messages are pointed to.
     char word[15];
     char usage_example[9];       // the value in the usage text's example line
     unsigned char value_length;  // the length the rule asks for

@@ -10,7 +10,7 @@
 // the device's set found on PATH.
 bool compose_settings_command(TextBuffer& line, const char* setting_name, const char* option_value);
 
-// Runs the composed line with /bin/sh the way POSIX system() does and
-// returns the shell's raw wait status, or -1 when no child could be created
-// or waited for. A child that cannot execute the shell exits with 127.
+// Runs a line that was composed whole with /bin/sh, the way POSIX system()
+// does, and returns the shell's raw wait status, or -1 when no child could
+// be created or waited for. A child that cannot execute the shell exits 127.
 int commit_setting(const TextBuffer& settings_command);

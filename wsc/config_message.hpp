@@ -11,7 +11,8 @@ inline constexpr std::uint16_t CONFIG_MESSAGE_PORT = 38100;
 // Composes the message text; false when it would exceed the buffer.
 bool compose_config_message(TextBuffer& message, const char* option_word, const char* option_value);
 
-// Sends the composed message text for the option word as typed. True when
-// the system accepted the datagram; on failure the failure line has been
-// printed, which never shows the value of a pin or a pass phrase.
+// Sends a message text that was composed whole; the option word as typed
+// tells the failure line what it may show. True when the system accepted
+// the datagram; on failure the failure line has been printed, which never
+// shows the value of a pin or a pass phrase.
 bool send_config_message(const char* option_word, const TextBuffer& message);
