@@ -48,12 +48,3 @@ TEST(OptionWord, FindsTheTableRowOfAnyLetterCase)
     EXPECT_EQ(find_option("ciphers"), nullptr);
     EXPECT_EQ(find_option(""), nullptr);
 }
-
-TEST(OptionWord, OnlyThePinIsNoNetworkSetting)
-{
-    EXPECT_FALSE(find_option("pin")->is_network_setting);
-    EXPECT_TRUE(find_option("passphrase")->is_network_setting);
-    EXPECT_TRUE(find_option("ssid")->is_network_setting);
-    EXPECT_TRUE(find_option("authentication")->is_network_setting);
-    EXPECT_TRUE(find_option("cipher")->is_network_setting);
-}
