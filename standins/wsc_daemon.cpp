@@ -29,8 +29,6 @@ int main(int argc, char* argv[])
     const long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
 
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(daemon_port);

@@ -125,9 +125,9 @@ ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptio
 
 DaemonSocket::DaemonSocket()
 {
+    // No SO_REUSEADDR: a second listener on the port must make this fail,
+    // not share the datagrams.
     fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(38100);
