@@ -20,7 +20,7 @@ endfunction()
 
 # The binary must need the C library alone. Link-time optimisation folds
 # the few small functions into one run, which on MIPS, where every call
-# costs a GOT load, saves a fifth of the binary.
+# costs a GOT load, saves about a kilobyte of the device binary.
 include(CheckIPOSupported)
 check_ipo_supported(RESULT QUORVIK_IPO_SUPPORTED OUTPUT ipo_output LANGUAGES C CXX)
 function(quorvik_lean_link target)
