@@ -8,12 +8,14 @@
 #include <stdio.h>
 #include <sys/socket.h>
 
+enum { MESSAGE_SIZE = 128, DAEMON_PORT = 38100, EXIT_SEND_FAILED = 255 };
+
 int main(int argc, char* argv[])
 {
-    char message[128] = {0};
+    char message[MESSAGE_SIZE] = {0};
     struct sockaddr_in daemon = {0};
-    int length;
-    int fd;
+    int length = 0;
+    int fd = -1;
 
     if (argc < 3)
         return 1;
@@ -21,10 +23,10 @@ int main(int argc, char* argv[])
     if (length < 0 || (size_t)length >= sizeof message)
         return 1;
     daemon.sin_family = AF_INET;
-    daemon.sin_port = htons(38100);
+    daemon.sin_port = htons(DAEMON_PORT);
     daemon.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (sendto(fd, message, (size_t)length, 0, (struct sockaddr*)&daemon, sizeof daemon) < 0)
-        return 255;
+        return EXIT_SEND_FAILED;
     return 0;
 }

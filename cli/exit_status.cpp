@@ -9,6 +9,6 @@ int exit_status_of_shell(int wait_status)
     if (WIFEXITED(wait_status))
         return WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status))
-        return 128 + WTERMSIG(wait_status);
+        return EXIT_SIGNALED_BASE + WTERMSIG(wait_status);
     return EXIT_NO_SHELL;
 }

@@ -7,6 +7,8 @@ inline constexpr int EXIT_NOTHING_TO_SEND = 1;
 inline constexpr int EXIT_INPUT_TOO_LONG = 1;
 inline constexpr int EXIT_SEND_FAILED = 255;
 inline constexpr int EXIT_NO_SHELL = 127;
+// A shell killed by signal N is reported as this plus N, as shells do.
+inline constexpr int EXIT_SIGNALED_BASE = 128;
 
 // The exit status that reports a settings command's run: the shell's own
 // status, 128+N when it was killed by signal N, 127 when no shell ran.

@@ -2,14 +2,19 @@
 // rules and whether they are network settings.
 #pragma once
 
+// The longest word, "authentication", and the longest example, "40961735",
+// each with its NUL.
+inline constexpr int OPTION_WORD_SIZE = 15;
+inline constexpr int USAGE_EXAMPLE_SIZE = 9;
+
 struct Option {
     // The short texts are held in the row, not pointed to: on a position-
     // independent MIPS binary every pointer in a table costs a relocation
     // at load time. Only the two check messages are pointed to.
-    char word[15];
-    char usage_example[9];       // the value in the usage text's example line
-    unsigned char value_length;  // the length the rule asks for
-    bool exact_length;           // exactly value_length, or at least
+    char word[OPTION_WORD_SIZE];
+    char usage_example[USAGE_EXAMPLE_SIZE];  // the value in the usage text's example line
+    unsigned char value_length;              // the length the rule asks for
+    bool exact_length;                       // exactly value_length, or at least
     bool is_network_setting;
     const char* check_message;  // nullptr: any value passes
 };

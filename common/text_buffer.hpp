@@ -17,6 +17,7 @@ inline void append_byte(TextBuffer& text, char byte)
 {
     // The last byte always stays the terminating NUL.
     if (text.length < TEXT_BUFFER_SIZE - 1)
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): bounded just above
         text.bytes[text.length++] = byte;
     else
         text.overflowed = true;

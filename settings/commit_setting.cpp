@@ -8,19 +8,21 @@ int commit_setting(const TextBuffer& settings_command)
 {
     // A caller that ignores SIGCHLD would have the child reaped behind our
     // back and the wait fail; the shell must not inherit that either.
-    std::signal(SIGCHLD, SIG_DFL);
+    (void)std::signal(SIGCHLD, SIG_DFL);
     const sighandler_t saved_interrupt = std::signal(SIGINT, SIG_IGN);
     const sighandler_t saved_quit = std::signal(SIGQUIT, SIG_IGN);
 
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGINT, saved_interrupt);
-        std::signal(SIGQUIT, saved_quit);
+        (void)std::signal(SIGINT, saved_interrupt);
+        (void)std::signal(SIGQUIT, saved_quit);
         // execv takes char* const[] for historical reasons; it writes nothing.
+        // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast)
         char* const arguments[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
                                    const_cast<char*>(settings_command.bytes), nullptr};
+        // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
         execv("/bin/sh", arguments);
-        _exit(127);
+        _exit(SHELL_NOT_EXECUTED);
     }
 
     // No signal handler is installed, so the wait is never interrupted. The

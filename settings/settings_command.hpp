@@ -12,5 +12,7 @@ bool compose_settings_command(TextBuffer& line, const char* setting_name, const 
 
 // Runs a line that was composed whole with /bin/sh, the way POSIX system()
 // does, and returns the shell's raw wait status, or -1 when no child could
-// be created or waited for. A child that cannot execute the shell exits 127.
+// be created or waited for. A child that cannot execute the shell exits
+// with SHELL_NOT_EXECUTED, as a shell does for a command it cannot run.
+inline constexpr int SHELL_NOT_EXECUTED = 127;
 int commit_setting(const TextBuffer& settings_command);

@@ -3,6 +3,7 @@
 // byte-exact: printable ASCII as it is, a backslash as \\, any other byte
 // as \xNN. With a count it exits after that many datagrams.
 #include <arpa/inet.h>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -10,14 +11,18 @@
 #include <unistd.h>
 
 static constexpr unsigned short daemon_port = 38100;
+// More than any UDP datagram holds.
+static constexpr std::size_t largest_datagram = 65536;
+static constexpr unsigned char first_printable = 0x20;
+static constexpr unsigned char delete_byte = 0x7f;
 
 static void print_escaped(const unsigned char* bytes, long count)
 {
     for (long i = 0; i < count; ++i) {
         const unsigned char byte = bytes[i];
         if (byte == '\\')
-            std::fputs("\\\\", stdout);
-        else if (byte >= 0x20 && byte < 0x7f)
+            std::printf("\\\\");
+        else if (byte >= first_printable && byte < delete_byte)
             std::putchar(byte);
         else
             std::printf("\\x%02x", byte);
@@ -38,9 +43,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("listening on 127.0.0.1:%u\n", daemon_port);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0)
+        return 1;
 
-    static unsigned char datagram[65536];
+    static unsigned char datagram[largest_datagram];
     for (long received = 0; count == 0 || received < count; ++received) {
         const long length = recv(fd, datagram, sizeof datagram, 0);
         if (length < 0) {
@@ -50,7 +56,10 @@ int main(int argc, char* argv[])
         std::printf("received %ld bytes: ", length);
         print_escaped(datagram, length);
         std::putchar('\n');
-        std::fflush(stdout);
+        // Whoever reads the output must see each datagram as it arrives; a
+        // stand-in whose output is lost has nothing left to do.
+        if (std::fflush(stdout) != 0)
+            return 1;
     }
     close(fd);
     return 0;

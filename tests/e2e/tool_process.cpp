@@ -26,7 +26,7 @@ int ProcessResult::exit_status() const
 static std::vector<std::string> unshare_prefix(const char* kind)
 {
     for (const std::string& flags : {std::string("-") + kind, std::string("-r") + kind}) {
-        const std::vector<std::string> prefix = {"unshare", flags, "--"};
+        std::vector<std::string> prefix = {"unshare", flags, "--"};
         std::vector<std::string> probe = prefix;
         probe.emplace_back("true");
         if (run_process(probe, RunOptions{}).exit_status() == 0)
@@ -62,17 +62,22 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
         close(err_pipe[1]);
         const char* path = std::getenv("PATH");
         const std::string search_path =
-            std::string(STANDINS_BIN) + ":" + (path ? path : "/usr/bin:/bin");
+            std::string(STANDINS_BIN) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
         setenv("PATH", search_path.c_str(), 1);
         unsetenv("QUORVIK_STANDIN_FAIL");
+        // putenv and execvp take char*; neither writes through it, and the
+        // strings outlive the exec.
+        // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast)
         for (const std::string& variable : options.environment)
             putenv(const_cast<char*>(variable.c_str()));
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
             _exit(126);
-        std::signal(SIGCHLD, options.ignore_sigchld ? SIG_IGN : SIG_DFL);
+        (void)std::signal(SIGCHLD, options.ignore_sigchld ? SIG_IGN : SIG_DFL);
         std::vector<char*> arguments;
+        arguments.reserve(argv.size() + 1);
         for (const std::string& argument : argv)
             arguments.push_back(const_cast<char*>(argument.c_str()));
+        // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
         arguments.push_back(nullptr);
         execvp(arguments[0], arguments.data());
         _exit(126);
@@ -123,11 +128,10 @@ ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptio
     return run_process(argv, options);
 }
 
-DaemonSocket::DaemonSocket()
+// No SO_REUSEADDR: a second listener on the port must make this fail, not
+// share the datagrams.
+DaemonSocket::DaemonSocket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
 {
-    // No SO_REUSEADDR: a second listener on the port must make this fail,
-    // not share the datagrams.
-    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(38100);
@@ -144,6 +148,7 @@ DaemonSocket::~DaemonSocket()
         close(fd_);
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it drains the socket
 std::vector<std::string> DaemonSocket::take_datagrams()
 {
     // Loopback delivers at once: once the sender has ended, all is queued.
@@ -169,16 +174,20 @@ std::vector<DeviceCall> read_device_calls(const std::string& store)
     // Each call: command, argument count, arguments, each NUL-terminated.
     const std::string log = read_file(store + "/calls");
     std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end; (end = log.find('\0', start)) != std::string::npos; start = end + 1)
+    for (std::size_t start = 0; start < log.size();) {
+        const std::size_t end = log.find('\0', start);
+        if (end == std::string::npos)
+            break;
         fields.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
 
     std::vector<DeviceCall> calls;
     for (std::size_t i = 0; i + 1 < fields.size();) {
         DeviceCall call{fields[i], {}};
         const std::size_t count = std::stoul(fields[i + 1]);
         i += 2;
-        for (std::size_t n = 0; n < count && i < fields.size(); ++n)
+        for (std::size_t taken = 0; taken < count && i < fields.size(); ++taken)
             call.arguments.push_back(fields[i++]);
         calls.push_back(call);
     }

@@ -35,9 +35,12 @@ public:
     ~DaemonSocket();
     DaemonSocket(const DaemonSocket&) = delete;
     DaemonSocket& operator=(const DaemonSocket&) = delete;
+    DaemonSocket(DaemonSocket&&) = delete;
+    DaemonSocket& operator=(DaemonSocket&&) = delete;
 
     bool bound() const { return fd_ >= 0; }
-    // Every datagram that has arrived so far.
+    // Every datagram that has arrived so far; they are then gone from the
+    // socket, so this is no const member.
     std::vector<std::string> take_datagrams();
 
 private:

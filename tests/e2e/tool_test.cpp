@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,7 +62,7 @@ protected:
     // and that nothing in a value ran in its working directory.
     ProcessResult run(const Arguments& arguments)
     {
-        const ProcessResult result = run_tool(arguments, options_);
+        ProcessResult result = run_tool(arguments, options_);
         EXPECT_EQ(result.err, "") << describe(arguments);
         EXPECT_EQ(files_in(work_), std::vector<std::string>{}) << describe(arguments);
         return result;
@@ -85,11 +85,11 @@ protected:
                                            ":" STANDINS_BIN ":/usr/bin:/bin");
         }
         const std::string path = override_bin_ + "/" + name;
-        FILE* file = std::fopen(path.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        std::fputs(("#!/bin/sh\n" + script_body).c_str(), file);
-        std::fclose(file);
-        chmod(path.c_str(), 0755);
+        std::ofstream script(path);
+        script << "#!/bin/sh\n" << script_body;
+        script.close();
+        ASSERT_TRUE(script) << "could not write " << path;
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0) << path;
     }
 
     DaemonSocket daemon_;

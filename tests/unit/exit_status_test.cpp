@@ -21,8 +21,8 @@ static int wait_status_of_child_killed(int signal_number)
 {
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(signal_number, SIG_DFL);
-        kill(getpid(), signal_number);
+        (void)std::signal(signal_number, SIG_DFL);
+        (void)kill(getpid(), signal_number);
         _exit(99);
     }
     int wait_status = 0;

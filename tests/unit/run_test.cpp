@@ -17,10 +17,10 @@ static const char all_usage[] =
 TEST(Run, EmptyArgumentVectorPrintsEveryUsageTextAndExitsWith1)
 {
     char* argv[] = {nullptr};
-    std::fflush(stdout);
+    ASSERT_EQ(std::fflush(stdout), 0);
     testing::internal::CaptureStdout();
     const int status = run(0, argv);
-    std::fflush(stdout);
+    ASSERT_EQ(std::fflush(stdout), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(printed, all_usage);
