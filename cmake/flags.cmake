@@ -8,7 +8,8 @@ function(quorvik_product_flags target)
   target_compile_options(${target} PRIVATE
     ${QUORVIK_WARNINGS}
     -fstack-protector-strong
-    $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>
+    # The sanitizers check the same calls themselves, and better.
+    $<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:$<BOOL:${QUORVIK_SANITIZE}>>>:-D_FORTIFY_SOURCE=2>
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables
     -ffunction-sections -fdata-sections
@@ -25,7 +26,8 @@ include(CheckIPOSupported)
 check_ipo_supported(RESULT QUORVIK_IPO_SUPPORTED OUTPUT ipo_output LANGUAGES C CXX)
 function(quorvik_lean_link target)
   target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,--gc-sections -Wl,-O1)
-  if(QUORVIK_IPO_SUPPORTED)
+  # The sanitizer build keeps every function as written, for its reports.
+  if(QUORVIK_IPO_SUPPORTED AND NOT QUORVIK_SANITIZE)
     set_target_properties(${target} PROPERTIES
       INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
       INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON
