@@ -20,8 +20,8 @@ static std::vector<Words> words_of(const ShellLine& read)
 TEST(ShellWords, ReadsQuotedWordsAndCommands)
 {
     const ShellLine read = read_shell_line("env set ssid 'it'\\''s; $(x)';commit;get  ssid");
-    EXPECT_EQ(read.finding, "");
-    EXPECT_EQ(
+    ASSERT_EQ(read.finding, "");
+    ASSERT_EQ(
         words_of(read),
         (std::vector<Words>{{"env", "set", "ssid", "it's; $(x)"}, {"commit"}, {"get", "ssid"}}));
     EXPECT_FALSE(read.commands[0][2].quoted_whole);
@@ -29,11 +29,11 @@ TEST(ShellWords, ReadsQuotedWordsAndCommands)
 
     const ShellLine empty = read_shell_line("set ''");
     ASSERT_EQ(empty.finding, "");
-    EXPECT_EQ(words_of(empty), (std::vector<Words>{{"set", ""}}));
+    ASSERT_EQ(words_of(empty), (std::vector<Words>{{"set", ""}}));
     EXPECT_TRUE(empty.commands[0][1].quoted_whole);
 
     const ShellLine mixed = read_shell_line("set 'a'b");
-    EXPECT_EQ(words_of(mixed), (std::vector<Words>{{"set", "ab"}}));
+    ASSERT_EQ(words_of(mixed), (std::vector<Words>{{"set", "ab"}}));
     EXPECT_FALSE(mixed.commands[0][1].quoted_whole);
 }
 

@@ -6,14 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-// Stores through a volatile pointer cannot be optimised away.
+// Stores through a volatile pointer cannot be optimised away, so the heap
+// faults happen as written; the sanitizers check the arithmetic before any
+// folding.
 static char* volatile heap_bytes;
 
 int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    // argc is 2 here; the optimiser cannot know it, so every fault is real.
     if (std::strcmp(argv[1], "overflow") == 0) {
         heap_bytes = static_cast<char*>(std::malloc(4));
         heap_bytes[argc + 2] = 'x';
