@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The yardstick: the least a plain C program does to make the same single
  * send as "quorvik WORD VALUE": compose "WORD VALUE" in a 128-byte buffer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/run.hpp"
 
 int main(int argc, char* argv[])

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option table: the five known option words, their usage texts, value
 // rules and whether they are network settings.
 #pragma once

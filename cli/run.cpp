@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/run.hpp"
 
 #include "cli/exit_status.hpp"

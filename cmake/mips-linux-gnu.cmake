@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for the device: 32-bit MIPS, big-endian, with Debian's cross
 # compiler (g++-mips-linux-gnu). Programs built here run under qemu-mips
 # (qemu-user) against the cross libraries.

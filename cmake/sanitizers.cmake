@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The sanitizer build: every program, the tool included, is built with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, and the
 # first report ends the process. The fuzzer is built only when asked, and

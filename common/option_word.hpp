@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matching of a typed option word against one of the tool's lower-case
 // words: whole word, with only the ASCII capitals A-Z folded, so that the
 // result never depends on the locale.

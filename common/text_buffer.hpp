@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-size, zero-filled text buffer in which the tool composes what it
 // sends and what it runs. Appending never writes past the buffer: a text that
 // would not fit marks the buffer as overflowed and is refused as a whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/settings_command.hpp"
 
 static void append_shell_quoted(TextBuffer& line, const char* value)

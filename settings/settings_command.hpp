@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings command: one shell line that stores a setting with the
 // device's set, commits it and runs get for it.
 #pragma once

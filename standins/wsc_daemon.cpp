@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Development stand-in for the device's WSC daemon: listens on
 // 127.0.0.1:38100 and prints every datagram it receives, one line each,
 // byte-exact: printable ASCII as it is, a backslash as \\, any other byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wsc/config_message.hpp"
 
 #include "common/option_word.hpp"

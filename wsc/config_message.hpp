@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WSC config message: "<option word> <option value>", sent once as a
 // single UDP datagram to the WSC daemon on the loopback address.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the stand-in set, commit and get: a small store in a folder.
 #   $QUORVIK_STANDIN_STORE/staged/NAME   values staged by set
 #   $QUORVIK_STANDIN_STORE/current/NAME  values made current by commit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values that a shell would treat specially if they were not quoted. Each
 // that could run something tries to create a file in the working directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings lines of hostile values, run by each shell a device may
 // have: the system's /bin/sh, BusyBox ash and bash. set must receive the
 // value byte for byte, and nothing in it may run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool_process.hpp"
 
 #include "e2e_config.hpp"
@@ -106,6 +107,28 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
     return result;
 }
 
+// The emulator words and the binary: the build's own unless the suite was
+// handed others.
+static std::vector<std::string>& tool_command()
+{
+    static std::vector<std::string> command = [] {
+        std::vector<std::string> words;
+        for (const char* const* word = TOOL_EMULATOR; *word != nullptr; ++word)
+            words.emplace_back(*word);
+        words.emplace_back(TOOL_BINARY);
+        return words;
+    }();
+    return command;
+}
+
+void set_tool_under_test(const std::vector<std::string>& binary_then_emulator)
+{
+    // The emulator given replaces the build's whole, its -L included.
+    std::vector<std::string>& command = tool_command();
+    command.assign(binary_then_emulator.begin() + 1, binary_then_emulator.end());
+    command.push_back(binary_then_emulator.front());
+}
+
 ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options)
 {
     std::vector<std::string> argv;
@@ -121,9 +144,7 @@ ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptio
         argv.insert(argv.end(),
                     {"/bin/sh", "-c", "mount --bind /dev/null /bin/sh && exec \"$@\"", "sh"});
     }
-    for (const char* const* word = TOOL_EMULATOR; *word != nullptr; ++word)
-        argv.emplace_back(*word);
-    argv.emplace_back(TOOL_BINARY);
+    argv.insert(argv.end(), tool_command().begin(), tool_command().end());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_process(argv, options);
 }

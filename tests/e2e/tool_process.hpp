@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests need around the built binary: running it (under
 // the device emulator where there is one) with the stand-in device commands
 // on PATH, a real UDP socket in the WSC daemon's place, and the calls that
@@ -24,6 +25,10 @@ struct RunOptions {
 
 // Runs argv[0] found on PATH, with the stand-ins first on PATH.
 ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options);
+
+// Makes the tool under test this binary, run under these emulator words
+// (none: run directly) instead of the build's own binary and emulator.
+void set_tool_under_test(const std::vector<std::string>& binary_then_emulator);
 
 // Runs the tool under test with these arguments.
 ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options);

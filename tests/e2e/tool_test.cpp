@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built binary as a process: what it prints, what the WSC daemon's port
 // receives, what the stand-in device commands receive, how it exits.
 #include "e2e_config.hpp"

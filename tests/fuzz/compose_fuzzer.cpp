@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the two composers through their real functions. Its input is an
 // option word and a value, split at the first NUL byte (a value ends at the
 // next one, as an argument would). For every input it checks, with its own

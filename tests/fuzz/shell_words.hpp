@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict reader of the words of one POSIX shell line, written apart from
 // the composer it checks. It reads only what a safe settings line may hold:
 // inside single quotes every byte is literal; outside them it knows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzzer's oracle is only as good as its reader of shell words.
 #include "shell_words.hpp"
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Linked into every program of the sanitizer build, so that the tool run by
  * the end-to-end tests reports the same way as the tests themselves,
  * whatever environment it is given. The first report ends the process with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes one fault of the kind its argument names, so that the sanitizer
 // build shows that each kind is reported and ends the process with the
 // sanitizers' own status. The faults are deliberate: the analysers skip

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wsc/config_message.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/exit_status.hpp"
 
 #include <gtest/gtest.h>
