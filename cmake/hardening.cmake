@@ -44,13 +44,20 @@ else()
   list(APPEND hardening_report "_FORTIFY_SOURCE: the build's own, or none unoptimised")
 endif()
 
-# The stack protector: -fstack-protector-strong put in front of the flags in
-# force stays in force only when they choose no level of their own (any
-# -fstack-protector* or -fno-stack-protector comes later and wins). It must
-# also link: a C library built without SSP support has no __stack_chk_fail.
+# The stack protector, only where the flags in force choose no level of
+# their own: none that the compiler or the flags set (__SSP*__), and no
+# -fno-stack-protector, which shows as -fstack-protector-strong put in front
+# of the flags in force being overridden. It must also link: a C library
+# built without SSP support has no __stack_chk_fail.
+quorvik_probe(QUORVIK_STACK_PROTECTOR_UNSET [=[
+#if defined(__SSP__) || defined(__SSP_STRONG__) || defined(__SSP_ALL__) || defined(__SSP_EXPLICIT__)
+#error the flags in force choose a stack protector
+#endif
+int main() { return 0; }
+]=])
 set(stack_protected_source [=[
 #ifndef __SSP_STRONG__
-#error the flags in force choose a stack protector of their own
+#error the flags in force turn the stack protector off
 #endif
 int main(int argc, char** argv)
 {
@@ -61,15 +68,19 @@ int main(int argc, char** argv)
 ]=])
 function(quorvik_probe_stack_protector)
   set(CMAKE_CXX_FLAGS "-fstack-protector-strong ${CMAKE_CXX_FLAGS}")
-  quorvik_probe(QUORVIK_STACK_PROTECTOR_FREE "${stack_protected_source}")
-  set(QUORVIK_STACK_PROTECTOR_FREE ${QUORVIK_STACK_PROTECTOR_FREE} PARENT_SCOPE)
+  quorvik_probe(QUORVIK_STACK_PROTECTOR_LINKS "${stack_protected_source}")
+  set(QUORVIK_STACK_PROTECTOR_LINKS ${QUORVIK_STACK_PROTECTOR_LINKS} PARENT_SCOPE)
 endfunction()
-quorvik_probe_stack_protector()
-if(QUORVIK_STACK_PROTECTOR_FREE)
+if(QUORVIK_STACK_PROTECTOR_UNSET)
+  quorvik_probe_stack_protector()
+endif()
+if(QUORVIK_STACK_PROTECTOR_UNSET AND QUORVIK_STACK_PROTECTOR_LINKS)
   list(APPEND QUORVIK_HARDENING_COMPILE_OPTIONS -fstack-protector-strong)
   list(APPEND hardening_report "-fstack-protector-strong")
+elseif(QUORVIK_STACK_PROTECTOR_UNSET)
+  list(APPEND hardening_report "no stack protector: off in the build's flags, or it cannot link")
 else()
-  list(APPEND hardening_report "stack protector: the build's own, or none where it cannot link")
+  list(APPEND hardening_report "stack protector: the build's own")
 endif()
 
 # A non-executable stack. The MIPS toolchain marks the stack executable

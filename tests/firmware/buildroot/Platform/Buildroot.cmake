@@ -1,0 +1,3 @@
+# SPDX-License-Identifier: MIT
+# Buildroot names its own system; it is Linux.
+include(Platform/Linux)
