@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
         // The tests run the tool from a working directory of their own.
         const std::filesystem::path binary = std::filesystem::canonical(words.front(), error);
         if (error) {
-            std::fprintf(stderr, "e2e_tests: %s: %s\n", words.front().c_str(),
-                         error.message().c_str());
+            (void)std::fprintf(stderr, "e2e_tests: %s: %s\n", words.front().c_str(),
+                               error.message().c_str());
             return 2;
         }
         words.front() = binary.string();
