@@ -27,8 +27,7 @@ endfunction()
 include(CheckIPOSupported)
 check_ipo_supported(RESULT QUORVIK_IPO_SUPPORTED OUTPUT ipo_output LANGUAGES C CXX)
 function(quorvik_lean_link target)
-  target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,--gc-sections -Wl,-O1
-    ${QUORVIK_HARDENING_LINK_OPTIONS})
+  target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,--gc-sections -Wl,-O1)
   # The sanitizer build keeps every function as written, for its reports.
   if(QUORVIK_IPO_SUPPORTED AND NOT QUORVIK_SANITIZE)
     set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
