@@ -3,8 +3,8 @@
 # flags leave it out. Each choice is made by a probe compiled and linked
 # with the flags in force, the build type's and the toolchain's included, so
 # that a firmware build's own choice, or its compiler's predefined one,
-# always stands. Sets QUORVIK_HARDENING_COMPILE_OPTIONS and
-# QUORVIK_HARDENING_LINK_OPTIONS for the product's targets.
+# always stands. Sets QUORVIK_HARDENING_COMPILE_OPTIONS, for the product's
+# targets, and QUORVIK_HARDENING_LINK_OPTIONS, for every program.
 
 include(CheckCXXSourceCompiles)
 
@@ -37,7 +37,9 @@ quorvik_probe(QUORVIK_FORTIFY_MISSING [=[
 #endif
 int main() { return 0; }
 ]=])
-if(QUORVIK_FORTIFY_MISSING AND NOT QUORVIK_SANITIZE)
+if(QUORVIK_SANITIZE)
+  list(APPEND hardening_report "no _FORTIFY_SOURCE: the sanitizers check instead")
+elseif(QUORVIK_FORTIFY_MISSING)
   list(APPEND QUORVIK_HARDENING_COMPILE_OPTIONS -D_FORTIFY_SOURCE=2)
   list(APPEND hardening_report "_FORTIFY_SOURCE=2")
 else()

@@ -13,7 +13,7 @@ get_filename_component(sysroot ${CMAKE_CURRENT_LIST_DIR}/../build/sysroot/${QUOR
 set(QUORVIK_LIBC_INCLUDE ${sysroot}/include)
 set(QUORVIK_LIBC_LIB ${sysroot}/lib)
 set(QUORVIK_LIBC_SETUP "run scripts/sysroot ${QUORVIK_LIBC}")
-set(QUORVIK_LIBC_FLAGS "-march=mips32 ${QUORVIK_LIBC_FLAGS}")
+set(QUORVIK_LIBC_FLAGS -march=mips32)
 include(${CMAKE_CURRENT_LIST_DIR}/static-libc.cmake)
 
 set(CMAKE_FIND_ROOT_PATH ${sysroot})

@@ -7,7 +7,7 @@
 # library's headers are the compiler's own; the tool needs nothing of its
 # library. QUORVIK_LIBC_FLAGS go to every compile and link.
 
-foreach(file IN ITEMS ${QUORVIK_LIBC_INCLUDE}/stdio.h ${QUORVIK_LIBC_LIB}/libc.a ${QUORVIK_LIBC_LIB}/crt1.o)
+foreach(file IN ITEMS ${QUORVIK_LIBC_INCLUDE}/features.h ${QUORVIK_LIBC_LIB}/libc.a ${QUORVIK_LIBC_LIB}/crt1.o)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "${file} is missing: ${QUORVIK_LIBC_SETUP}")
   endif()
@@ -32,6 +32,13 @@ foreach(directory IN LISTS search)
     string(APPEND cxx_includes " -isystem ${directory}")
   endif()
 endforeach()
+
+# The C++ library's headers test glibc's version with __GLIBC_PREREQ. A C
+# library that does not define it (musl) is no glibc of any version.
+file(STRINGS ${QUORVIK_LIBC_INCLUDE}/features.h glibc_prereq REGEX "define[ \t]+__GLIBC_PREREQ")
+if(NOT glibc_prereq)
+  string(APPEND QUORVIK_LIBC_FLAGS " '-D__GLIBC_PREREQ(major,minor)=0'")
+endif()
 
 quorvik_compiler_file(${CMAKE_C_COMPILER} include compiler_include)
 quorvik_compiler_file(${CMAKE_C_COMPILER} crtbeginT.o crt_begin)

@@ -8,7 +8,4 @@ set(CMAKE_CXX_COMPILER g++)
 set(QUORVIK_LIBC_INCLUDE /usr/include/x86_64-linux-musl)
 set(QUORVIK_LIBC_LIB /usr/lib/x86_64-linux-musl)
 set(QUORVIK_LIBC_SETUP "install Debian's musl-dev and musl-tools")
-# musl does not define glibc's version test, which the C++ library's
-# headers use: it is no glibc of any version.
-set(QUORVIK_LIBC_FLAGS "'-D__GLIBC_PREREQ(major,minor)=0'")
 include(${CMAKE_CURRENT_LIST_DIR}/static-libc.cmake)
