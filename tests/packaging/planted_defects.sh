@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Shows that scripts/check-packages catches what it is there for: in a copy
+# of the files the packages are checked against (a git work tree of its
+# own, with a build/ folder), the unplanted copy must pass; then each defect
+# below is planted alone in a fresh copy, and the check must fail with the
+# messages named. Uses the OpenWrt replay's install, as the check does.
+#   tests/packaging/planted_defects.sh
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+export QUORVIK_OPENWRT_STAGE=${QUORVIK_OPENWRT_STAGE:-$root/build/firmware/openwrt/stage}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+br=packaging/buildroot/package/quorvik
+makefile=packaging/openwrt/quorvik/Makefile
+recipe="packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb"
+
+# What is planted, in which file, with which sed -E program, and what the
+# check's messages must hold (each of the texts between " && ").
+# shellcheck disable=SC2016 # the ${…} and $(…) are the packages' own
+defects=(
+    "the version changed in CMake only" CMakeLists.txt
+    's/(project\(quorvik VERSION )[0-9.]+/\19.9.9/'
+    "QUORVIK_VERSION 1.0.0 is not the version of project() && PKG_VERSION is '1.0.0', not '9.9.9' && the recipe's version 1.0.0 is not"
+
+    "one byte of LICENSE changed" LICENSE
+    '1s/^MIT/NIT/'
+    "the hash of LICENSE differs && LIC_FILES_CHKSUM is"
+
+    "a Config.in line indented with spaces" "$br/Config.in"
+    's/^\tdepends on BR2_INSTALL_LIBSTDCPP$/        depends on BR2_INSTALL_LIBSTDCPP/'
+    "indented with spaces: Buildroot wants one tab"
+
+    "a help line over 72 columns" "$br/Config.in"
+    '/^\thelp$/{n;s/$/ and more/}'
+    "help text 81 columns wide, over 72 (a tab counts as 8)"
+
+    "FILES_\${PN}, the old override syntax" "$recipe"
+    's/^FILES:\$\{PN\} =/FILES_${PN} =/'
+    'old override syntax FILES_${PN}'
+
+    "+libstdcpp in DEPENDS" "$makefile"
+    's/^(  URL:=.*)$/\1\n  DEPENDS:=+libstdcpp/'
+    "+libstdcpp in DEPENDS"
+
+    "no \$(eval \$(cmake-package))" "$br/quorvik.mk"
+    '/^\$\(eval \$\(cmake-package\)\)$/d'
+    'does not end in $(eval $(cmake-package)) && make with Buildroot'"'"'s stand-in failed'
+
+    "a CMake argument of Buildroot's package" "$br/quorvik.mk"
+    's/^(QUORVIK_LICENSE = .*)$/\1\nQUORVIK_CONF_OPTS = -DQUORVIK_WERROR=ON/'
+    "own: QUORVIK_CONF_OPTS = -DQUORVIK_WERROR=ON && own: QUORVIK_CONF_OPTS=-DQUORVIK_WERROR=ON"
+
+    "a CMake argument of OpenWrt's package" "$makefile"
+    's/^(include \$\(INCLUDE_DIR\)\/cmake\.mk)$/\1\nCMAKE_OPTIONS += -DQUORVIK_WERROR=ON/'
+    "own: CMAKE_OPTIONS += -DQUORVIK_WERROR=ON && own: CMAKE_OPTIONS file -DQUORVIK_WERROR=ON"
+
+    "a CMake argument of the Yocto recipe" "$recipe"
+    's/^(inherit cmake)$/\1\nEXTRA_OECMAKE = "-DQUORVIK_WERROR=ON"/'
+    "a CMake argument of the package's own: EXTRA_OECMAKE"
+
+    "another homepage in the recipe" "$recipe"
+    's|^HOMEPAGE = .*|HOMEPAGE = "https://quorvik.example/"|'
+    "HOMEPAGE is 'https://quorvik.example/' && not on the homepage's host"
+
+    "another contact in OpenWrt's maintainer" "$makefile"
+    's/<security@/<maintainers@/'
+    "PKG_MAINTAINER is not && is not the contact"
+
+    "OpenWrt's Build/Prepare copying build/" "$makefile"
+    's/ --exclude=\.\/build//'
+    "Build/Prepare: the source copied is not the tracked files"
+
+    "Buildroot's copy taking build/" "$br/quorvik.mk"
+    's/--exclude \/build //'
+    "quorvik.mk: the source copied is not the tracked files"
+
+    "OpenWrt's install step installing the manual page too" "$makefile"
+    's/^(\t\$\(INSTALL_BIN\) .*)$/\1\n\t$(INSTALL_DIR) $(1)\/usr\/share\/man\/man1\n\t$(INSTALL_DATA) $(PKG_INSTALL_DIR)\/usr\/share\/man\/man1\/quorvik.1 $(1)\/usr\/share\/man\/man1\//'
+    "installs 'usr/bin/quorvik usr/share/man/man1/quorvik.1 ', not usr/bin/quorvik alone"
+
+    "the comment without its MMU dependency" "$br/Config.in"
+    '/^comment/,${/BR2_USE_MMU/d}'
+    "not both the package and its comment && with no symbol set: the package n, its comment y; wanted n, n"
+
+    "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
+    's/"scarthgap /"/'
+    "does not name scarthgap"
+)
+
+# The files the check reads, in a work tree of their own, and a build/
+# folder that no package may take in.
+base=$work/base
+mkdir -p "$base"
+(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore packaging "$base")
+git -C "$base" init -q
+git -C "$base" add -A
+mkdir -p "$base/build/host"
+echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
+
+echo "-- the copy as it is"
+if ! "$root/scripts/check-packages" "$base" >"$work/log" 2>&1; then
+    cat "$work/log"
+    echo "planted_defects: the unplanted copy fails the check" >&2
+    exit 1
+fi
+tail -n 1 "$work/log"
+
+missed=0
+for ((i = 0; i < ${#defects[@]}; i += 4)); do
+    name=${defects[i]} pattern=${defects[i + 1]} program=${defects[i + 2]} expected=${defects[i + 3]}
+    copy=$work/copy
+    rm -rf "$copy"
+    cp -a "$base" "$copy"
+    file=$(cd "$copy" && compgen -G "$pattern" | head -n 1) || true
+    if [ -z "$file" ]; then
+        echo "planted_defects: $name: no file $pattern" >&2
+        exit 1
+    fi
+    sed -E -i -e "$program" "$copy/$file"
+    if cmp -s "$base/$file" "$copy/$file"; then
+        echo "planted_defects: $name: the sed program changed nothing in $file" >&2
+        exit 1
+    fi
+    echo "-- planted: $name ($file)"
+    if "$root/scripts/check-packages" "$copy" >"$work/log" 2>&1; then
+        echo "planted_defects: NOT CAUGHT: $name" >&2
+        missed=$((missed + 1))
+        continue
+    fi
+    caught=yes
+    while IFS= read -r text; do
+        if grep -qF -- "$text" "$work/log"; then
+            grep -F -- "$text" "$work/log" | head -n 2 | sed 's/^/   /'
+        else
+            echo "planted_defects: $name: the check failed, but without '$text':" >&2
+            grep '^check-packages:' "$work/log" | sed 's/^/   /' >&2
+            caught=no
+        fi
+    done <<<"${expected// && /$'\n'}"
+    [ "$caught" = yes ] || missed=$((missed + 1))
+done
+
+count=$((${#defects[@]} / 4))
+if [ "$missed" -gt 0 ]; then
+    echo "planted_defects: $missed of $count planted defects not caught as they should be" >&2
+    exit 1
+fi
+echo "planted_defects: the copy passes, and each of the $count planted defects is caught"
