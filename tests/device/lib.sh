@@ -44,6 +44,9 @@ start_daemon() {
         echo "QUORVIK_WSC_DAEMON must name the stand-in daemon (wsc_daemon)" >&2
         return 1
     fi
+    # The file exists before the daemon starts, so that it is never read
+    # before the background job has opened it.
+    : >"$1"
     "$QUORVIK_WSC_DAEMON" >"$1" 2>&1 &
     lib_daemon=$!
     lib_tries=0

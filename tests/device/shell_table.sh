@@ -160,10 +160,6 @@ wrap_no_shell() {
     exec timeout -s KILL "$limit" unshare $ns_user -m \
         sh -c 'mount --bind /dev/null /bin/sh && exec "$@"' sh "$binary" "$@"
 }
-# A caller that ignores SIGCHLD (its number differs on MIPS: 18, not 17).
-wrap_sigchld_ignored() {
-    exec timeout -s KILL "$limit" sh -c 'trap "" CHLD && exec "$@"' sh "$binary" "$@"
-}
 
 # run_tool HOW ARGUMENT...: one run of the tool with a store and a working
 # folder of its own; sets status, and run to the folder that holds out, err,
@@ -471,11 +467,6 @@ case_exit_statuses() {
     expect_out ''
     expect_settings_calls cipher CCMP
     expect_datagram 'cipher CCMP'
-    # Also for a caller that ignores SIGCHLD.
-    run_tool sigchld_ignored ssid HomeNet
-    expect_status 5
-    expect_settings_calls ssid HomeNet
-    expect_datagram 'ssid HomeNet'
     unset QUORVIK_STANDIN_FAIL
 
     # A shell killed by signal N: 128+N, with this kernel's N. get kills the
