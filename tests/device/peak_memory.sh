@@ -66,8 +66,9 @@ failed() {
 # size in KB over the same in pages.
 read -r daemon_pages _ <"/proc/$daemon_pid/statm"
 daemon_kb=$(sed -n 's/^VmSize:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$daemon_pid/status")
-[ -n "$daemon_kb" ] && [ "$daemon_pages" -gt 0 ] && [ $((daemon_kb % daemon_pages)) -eq 0 ] ||
+if [ -z "$daemon_kb" ] || [ "$daemon_pages" -le 0 ] || [ $((daemon_kb % daemon_pages)) -ne 0 ]; then
     failed "cannot tell the page size: $daemon_kb KB in $daemon_pages pages"
+fi
 page_kb=$((daemon_kb / daemon_pages))
 
 # busybox_time_kb COMMAND...: the maximum resident set of a run, in KB.
@@ -108,8 +109,9 @@ EOF
 chmod +x "$tmp/override/get"
 (cd "$tmp/work" && exec timeout -s KILL "$limit" "$binary" ssid HomeNet) </dev/null >"$tmp/out" 2>&1
 status=$?
-[ "$status" -eq 0 ] && [ "$(cat "$tmp/out")" = HomeNet ] ||
+if [ "$status" -ne 0 ] || [ "$(cat "$tmp/out")" != HomeNet ]; then
     failed "the settings run ended with status $status and printed: $(cat "$tmp/out")"
+fi
 expect_received 'received 12 bytes: ssid HomeNet'
 settings_kb=$(cat "$tmp/settings_kb" 2>/dev/null)
 case $settings_kb in

@@ -4,8 +4,9 @@
 # BusyBox ash, where no GoogleTest program can run (a release-1 core has no
 # glibc). It needs nothing but the stand-ins, the stand-in WSC daemon and
 # these BusyBox applets: sh (ash), awk, cat, chmod, cmp, env, grep, kill,
-# ls, mkdir, mktemp, mount, mv, od, readlink (-f), rm, sed, sleep, tail,
-# timeout, tr, true, unshare, wc.
+# ls, mkdir, mktemp, mount, mv, od (with -t: CONFIG_DESKTOP), readlink (-f),
+# rm, sed, sleep, tail, timeout, tr, true, unshare, wc. The kernel needs
+# network and mount namespaces.
 #   sh tests/device/shell_table.sh --list
 #   QUORVIK_WSC_DAEMON=.../wsc_daemon QUORVIK_HUSH=.../busybox-hush \
 #       sh tests/device/shell_table.sh BINARY
@@ -38,13 +39,14 @@ if [ $# -ne 1 ] || [ ! -f "$1" ] || [ ! -x "$1" ]; then
     exit 2
 fi
 for name in ${QUORVIK_CASES:-}; do
-    case " $(echo $cases) " in
-    *" $name "*) ;;
-    *)
+    known=
+    for case_name in $cases; do
+        [ "$case_name" != "$name" ] || known=yes
+    done
+    if [ -z "$known" ]; then
         echo "shell_table: no case $name" >&2
         exit 2
-        ;;
-    esac
+    fi
 done
 
 # As /proc/PID/exe names it: no symbolic link in it.
@@ -76,7 +78,7 @@ unset QUORVIK_STANDIN_FAIL
 # reach the lines of the ash case.
 table_shell=$(readlink "/proc/$$/exe")
 table_is_hush=${HUSH_VERSION:+yes}
-unset HUSH_VERSION
+unset HUSH_VERSION 2>/dev/null
 
 # Overrides of single stand-ins go first, then the stand-ins.
 mkdir "$tmp/override"
