@@ -504,9 +504,12 @@ EOF
 
 # While get runs, the tool is sent SIGINT or SIGQUIT: it must go on
 # waiting and end with get's status. get finds the tool among its
-# ancestors, signals it, records that it did, and then finishes; it also
-# records whether the signal is ignored in get itself, which it must not
-# be: the line's shell gets the caller's dispositions back.
+# ancestors, signals it, records that it did, and then finishes. commit
+# records whether the signal is ignored in a command it runs, which it must
+# not be: the line's shell gets the caller's dispositions back. The record
+# is made by a command that is not the last of commit's script, in commit
+# and not in get: BusyBox ash runs its own process, and the last command of
+# a -c line or a script, with SIGQUIT ignored.
 signal_while_get() {
     if mask_ignores "$(foreground_sigign)" "$1"; then
         fail "SIG$1 is ignored where the table runs (was it started with &?), so the tool's own handling cannot show"
@@ -528,11 +531,14 @@ if tool=$(nearest_tool_ancestor $$ "$QUORVIK_TABLE_BINARY"); then
 else
     echo "the tool is not among get's ancestors" >>"$record"
 fi
-mask=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)
-echo "SigIgn in get: $mask" >>"$record"
 exec "$QUORVIK_TABLE_STANDINS/bin/get" "$@"
 EOF
-    chmod +x "$tmp/override/get"
+    cat >"$tmp/override/commit" <<'EOF'
+#!/bin/sh
+sed -n 's/^SigIgn:[[:space:]]*/SigIgn in commit: /p' /proc/self/status >>"$QUORVIK_STANDIN_STORE/signal-mask"
+exec "$QUORVIK_TABLE_STANDINS/bin/commit" "$@"
+EOF
+    chmod +x "$tmp/override/get" "$tmp/override/commit"
     run_tool direct ssid HomeNet
     unset QUORVIK_STANDIN_FAIL
     expect_status 7
@@ -541,11 +547,11 @@ EOF
     expect_datagram 'ssid HomeNet'
     sent=$(sed -n 1p "$run/store/signal" 2>/dev/null)
     [ "$sent" = "sent SIG$1 to the tool" ] || fail "get's record: ${sent:-nothing}"
-    get_mask=$(sed -n 's/^SigIgn in get: //p' "$run/store/signal" 2>/dev/null)
-    if [ -z "$get_mask" ]; then
-        fail "get recorded no SigIgn"
-    elif mask_ignores "$get_mask" "$1"; then
-        fail "SIG$1 is ignored in get: the tool left it ignored for the line's shell"
+    commit_mask=$(sed -n 's/^SigIgn in commit: //p' "$run/store/signal-mask" 2>/dev/null)
+    if [ -z "$commit_mask" ]; then
+        fail "commit recorded no SigIgn"
+    elif mask_ignores "$commit_mask" "$1"; then
+        fail "SIG$1 is ignored in commit: the tool left it ignored for the line's shell"
     fi
 }
 case_sigint_while_get() {
