@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the recipes (scripts/parts/): a Kconfig fragment is lines
+# CONFIG_NAME=VALUE and "# CONFIG_NAME is not set", among comments.
+
+# The fragment's options, one NAME=VALUE a line, "not set" as NAME=n.
+config_options() {
+    sed -n -e 's/^\(CONFIG_[A-Za-z0-9_]*=.*\)$/\1/p' \
+        -e 's/^# \(CONFIG_[A-Za-z0-9_]*\) is not set$/\1=n/p' "$1"
+}
+
+# Sets the fragment's options in CONFIG, in place of the lines it had.
+config_merge() {
+    local fragment=$1 config=$2 options option
+    mapfile -t options < <(config_options "$fragment")
+    for option in "${options[@]}"; do
+        sed -i -e "/^${option%%=*}=/d" -e "/^# ${option%%=*} is not set\$/d" "$config"
+    done
+    grep -E '^(CONFIG_[A-Za-z0-9_]*=|# CONFIG_[A-Za-z0-9_]* is not set$)' "$fragment" >>"$config"
+}
+
+# Fails, naming them, when options of the fragment did not make it into
+# CONFIG as the fragment sets them; an option the fragment turns off may
+# also be absent.
+config_check() {
+    local fragment=$1 config=$2 options option missing=()
+    mapfile -t options < <(config_options "$fragment")
+    for option in "${options[@]}"; do
+        case $option in
+        *=n) grep -q "^${option%%=*}=" "$config" && missing+=("$option") ;;
+        *) grep -qxF "$option" "$config" || missing+=("$option") ;;
+        esac
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "${0##*/}: not in $config as $fragment sets them: ${missing[*]}" >&2
+        return 1
+    fi
+    echo "$config has the ${#options[@]} options of $fragment"
+}
