@@ -3,7 +3,7 @@
 # A table of cases for one quorvik binary, run natively by a device's own
 # BusyBox ash, where no GoogleTest program can run (a release-1 core has no
 # glibc). It needs nothing but the stand-ins, the stand-in WSC daemon and
-# these BusyBox applets: sh (ash), awk, cat, chmod, cmp, env, grep, kill,
+# these BusyBox applets: sh (ash), cat, chmod, cmp, env, grep, kill,
 # ls, mkdir, mktemp, mount, mv, od (with -t: CONFIG_DESKTOP), readlink (-f),
 # rm, sed, sleep, tail, timeout, tr, true, unshare, wc. The kernel needs
 # network and mount namespaces.
@@ -102,15 +102,18 @@ fi
 
 # Standard input as the WSC daemon prints a datagram: printable ASCII as it
 # is, a backslash as \\, any other byte as \xNN.
+# No awk: on a release-1 core BusyBox awk dies of SIGILL as soon as it turns
+# a number into text (Debian's libgcc converts it with release-2 code).
 escaped() {
-    od -An -v -tu1 | awk '{
-        for (i = 1; i <= NF; i++) {
-            b = $i + 0
-            if (b == 92) printf "\\\\"
-            else if (b >= 32 && b < 127) printf "%c", b
-            else printf "\\x%02x", b
-        }
-    }'
+    for byte in $(od -An -v -tu1); do
+        if [ "$byte" -eq 92 ]; then
+            printf '\\\\'
+        elif [ "$byte" -ge 32 ] && [ "$byte" -lt 127 ]; then
+            printf "\\$(printf '%03o' "$byte")"
+        else
+            printf '\\x%02x' "$byte"
+        fi
+    done
 }
 
 # A file's bytes so, for the messages; a missing file shows as nothing.
