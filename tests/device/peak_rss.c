@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <stdbool.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/ptrace.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -25,14 +27,19 @@ static long peak_resident_kb(pid_t pid)
     FILE* status = fopen(path, "r");
     if (status == NULL)
         return -1;
+    static const char field[] = "VmHWM:";
     char line[256];
-    long kb = -1;
-    while (kb < 0 && fgets(line, sizeof line, status) != NULL) {
-        if (sscanf(line, "VmHWM: %ld kB", &kb) != 1)
-            kb = -1;
+    long peak_kb = -1;
+    while (peak_kb < 0 && fgets(line, sizeof line, status) != NULL) {
+        if (strncmp(line, field, sizeof field - 1) != 0)
+            continue;
+        char* end = NULL;
+        peak_kb = strtol(line + sizeof field - 1, &end, 10);
+        if (end == line + sizeof field - 1 || strcmp(end, " kB\n") != 0)
+            peak_kb = -1;
     }
     (void)fclose(status);
-    return kb;
+    return peak_kb;
 }
 
 int main(int argc, char* argv[])
@@ -62,12 +69,16 @@ int main(int argc, char* argv[])
         int passed_signal = 0;
         if (!started) {
             started = true;
+            // ptrace takes its options and the signal to pass on as the data
+            // pointer's value.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             (void)ptrace(PTRACE_SETOPTIONS, child, NULL, (void*)PTRACE_O_TRACEEXIT);
         } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             peak_kb = peak_resident_kb(child);
         } else {
             passed_signal = WSTOPSIG(status);
         }
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         (void)ptrace(PTRACE_CONT, child, NULL, (void*)(long)passed_signal);
     }
     if (peak_kb < 0) {
