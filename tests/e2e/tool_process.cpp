@@ -6,20 +6,39 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 int ProcessResult::exit_status() const
 {
     return wait_status != -1 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+std::string describe_wait_status(int wait_status)
+{
+    if (wait_status != -1 && WIFEXITED(wait_status))
+        return "exited with " + std::to_string(WEXITSTATUS(wait_status));
+    if (wait_status != -1 && WIFSIGNALED(wait_status))
+        return std::string("killed by ") + strsignal(WTERMSIG(wait_status));
+    return "not waited for";
 }
 
 // A namespace of the tool's own: root can make one directly, others need a
@@ -36,31 +55,237 @@ static std::vector<std::string> unshare_prefix(const char* kind)
     return {"namespaces-unavailable"};
 }
 
-static void drain(int fd, std::string& into, bool& open)
+static int bind_daemon_port()
 {
-    char chunk[4096];
-    const ssize_t count = read(fd, chunk, sizeof chunk);
-    if (count > 0)
-        into.append(chunk, static_cast<std::size_t>(count));
-    else if (count == 0 || errno != EINTR)
-        open = false;
+    // No SO_REUSEADDR: a second listener on the port must fail to bind, not
+    // share the datagrams.
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(38100);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options)
+static std::vector<std::string> take_datagrams_from(int fd)
 {
+    // Loopback delivers at once: once the sender has ended, all is queued.
+    std::vector<std::string> datagrams;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count < 0)
+            break;
+        datagrams.emplace_back(buffer, static_cast<std::size_t>(count));
+    }
+    return datagrams;
+}
+
+// What the process started does before it execs its program. It is a fork
+// of the test process, so any failure ends it with 125 and says why on its
+// standard error.
+[[noreturn]] static void setup_failed(const char* what)
+{
+    const int error = errno;
+    (void)std::fprintf(stderr, "e2e: %s: %s\n", what, std::strerror(error));
+    _exit(125);
+}
+
+static bool write_text(const char* path, const std::string& text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written =
+        fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0)
+        close(fd);
+    return written;
+}
+
+static void enter_namespaces(int kinds)
+{
+    if (unshare(kinds) == 0)
+        return;
+    if (errno != EPERM)
+        setup_failed("unshare");
+    // Others than root need a user namespace too, with themselves as its
+    // root, as unshare -r makes it.
+    const std::string uid_map = "0 " + std::to_string(getuid()) + " 1";
+    const std::string gid_map = "0 " + std::to_string(getgid()) + " 1";
+    if (unshare(kinds | CLONE_NEWUSER) != 0 || !write_text("/proc/self/setgroups", "deny") ||
+        !write_text("/proc/self/uid_map", uid_map) || !write_text("/proc/self/gid_map", gid_map))
+        setup_failed("unshare with a user namespace");
+}
+
+// /bin/sh is made another file by covering the folder that holds it with one
+// whose sh is that file and whose every other name leads where the
+// original's does. Covering the file itself would not do where /bin/sh is a
+// link to a multi-call binary such as BusyBox, which every other command
+// there is a link to as well.
+struct Cover {
+    std::string folder;
+    std::string original;  // the folder's own contents, once it is covered
+    std::string covering;
+};
+
+static bool prepare_cover(const std::string& shell, const std::string& scratch, Cover& cover)
+{
+    std::error_code error;
+    cover.folder = std::filesystem::canonical("/bin", error).string();
+    cover.original = scratch + "/original";
+    cover.covering = scratch + "/bin";
+    if (error || mkdir(cover.original.c_str(), 0755) != 0 ||
+        mkdir(cover.covering.c_str(), 0755) != 0)
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator(cover.folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "sh")
+            continue;
+        std::error_code unresolved;
+        std::string target = std::filesystem::canonical(entry.path(), unresolved).string();
+        if (unresolved)
+            target = cover.original + "/" + name;
+        else if (target == cover.folder || target.starts_with(cover.folder + "/"))
+            target = cover.original + target.substr(cover.folder.size());
+        if (symlink(target.c_str(), (cover.covering + "/" + name).c_str()) != 0)
+            return false;
+    }
+    return !error && symlink(shell.c_str(), (cover.covering + "/sh").c_str()) == 0;
+}
+
+static void mount_cover(const Cover& cover)
+{
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(cover.folder.c_str(), cover.original.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(cover.covering.c_str(), cover.folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        setup_failed("mount");
+}
+
+static void send_descriptor(int channel, int fd)
+{
+    char byte = 0;
+    iovec part = {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof fd);
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    if (sendmsg(channel, &message, 0) != 1)
+        setup_failed("sendmsg");
+}
+
+static int receive_descriptor(int channel)
+{
+    char byte = 0;
+    iovec part = {&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const cmsghdr* header =
+        recvmsg(channel, &message, MSG_CMSG_CLOEXEC) == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS)
+        return -1;
+    int fd = -1;
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    return fd;
+}
+
+// The namespace is the process's: the daemon's socket is bound in it and
+// handed to the test.
+static void set_up_ipv4_only_network(int channel)
+{
+    const int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback = {};
+    std::memcpy(loopback.ifr_name, "lo", sizeof "lo");
+    if (control < 0 || ioctl(control, SIOCGIFFLAGS, &loopback) != 0)
+        setup_failed("SIOCGIFFLAGS lo");
+    loopback.ifr_flags = static_cast<short>(loopback.ifr_flags | IFF_UP);
+    if (ioctl(control, SIOCSIFFLAGS, &loopback) != 0)
+        setup_failed("SIOCSIFFLAGS lo");
+    close(control);
+    // A kernel without IPv6 has no such setting, and no IPv6 socket at all.
+    if (access("/proc/sys/net/ipv6", F_OK) == 0 &&
+        !write_text("/proc/sys/net/ipv6/bindv6only", "1"))
+        setup_failed("net.ipv6.bindv6only=1");
+    const int daemon = bind_daemon_port();
+    if (daemon < 0)
+        setup_failed("bind 127.0.0.1:38100");
+    send_descriptor(channel, daemon);
+    close(daemon);
+}
+
+static bool fork_fails()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    if (child < 0)
+        return true;
+    (void)waitpid(child, nullptr, 0);
+    return false;
+}
+
+static void forbid_forks()
+{
+    rlimit limit = {};
+    if (getrlimit(RLIMIT_NPROC, &limit) != 0)
+        setup_failed("getrlimit");
+    const rlimit none = {0, limit.rlim_max};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0)
+        setup_failed("setrlimit");
+    if (fork_fails())
+        return;
+    // The limit does not bind root: become nobody. It is lifted while the
+    // user changes, since a user over it at setuid cannot exec.
+    const uid_t nobody = 65534;
+    if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+        setuid(nobody) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0)
+        setup_failed("switching to uid 65534");
+    if (!fork_fails()) {
+        errno = 0;
+        setup_failed("a fork still succeeds under RLIMIT_NPROC 0");
+    }
+}
+
+StartedProcess::StartedProcess(const std::vector<std::string>& argv, const RunOptions& options)
+{
+    // Any failure here leaves the process not started: its result says it
+    // was never waited for.
+    const std::string shell = options.without_shell ? "/dev/null" : options.bin_sh;
+    Cover cover;
+    if (!shell.empty()) {
+        scratch_ = make_temporary_directory();
+        if (!prepare_cover(shell, scratch_, cover))
+            return;
+    }
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
-        return {};
-
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
+    int channel[2] = {-1, -1};
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(err_pipe, O_CLOEXEC) != 0 ||
+        (options.ipv4_only && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)) {
         close(out_pipe[0]);
         close(out_pipe[1]);
-        close(err_pipe[0]);
-        close(err_pipe[1]);
+        return;
+    }
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
         const char* path = std::getenv("PATH");
         const std::string search_path =
             std::string(STANDINS_BIN) + ":" + (path != nullptr ? path : "/usr/bin:/bin");
@@ -72,8 +297,26 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
         for (const std::string& variable : options.environment)
             putenv(const_cast<char*>(variable.c_str()));
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
-            _exit(126);
-        (void)std::signal(SIGCHLD, options.ignore_sigchld ? SIG_IGN : SIG_DFL);
+            setup_failed("chdir");
+        const int kinds =
+            (shell.empty() ? 0 : CLONE_NEWNS) | (options.ipv4_only ? CLONE_NEWNET : 0);
+        if (kinds != 0)
+            enter_namespaces(kinds);
+        if (!shell.empty())
+            mount_cover(cover);
+        if (options.ipv4_only)
+            set_up_ipv4_only_network(channel[1]);
+        if (options.inherited_child != nullptr)
+            options.inherited_child->start_in_caller();
+        if (options.cannot_fork)
+            forbid_forks();
+        for (int signal_number = 1; signal_number < 32; ++signal_number)
+            (void)std::signal(signal_number, SIG_DFL);
+        for (const int signal_number : options.ignored_signals)
+            (void)std::signal(signal_number, SIG_IGN);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         std::vector<char*> arguments;
         arguments.reserve(argv.size() + 1);
         for (const std::string& argument : argv)
@@ -81,30 +324,81 @@ ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions
         // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
         arguments.push_back(nullptr);
         execvp(arguments[0], arguments.data());
-        _exit(126);
+        setup_failed(arguments[0]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    out_fd_ = out_pipe[0];
+    err_fd_ = err_pipe[0];
+    if (options.ipv4_only) {
+        close(channel[1]);
+        daemon_fd_ = receive_descriptor(channel[0]);
+        close(channel[0]);
+    }
+    if (options.inherited_child != nullptr)
+        options.inherited_child->learn_pid();
+}
 
-    ProcessResult result;
+StartedProcess::~StartedProcess()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        (void)finish(0);
+    }
+    if (!scratch_.empty())
+        remove_tree(scratch_);
+}
+
+static void drain(int fd, std::string& into, bool& open)
+{
+    char chunk[4096];
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count > 0)
+        into.append(chunk, static_cast<std::size_t>(count));
+    else if (count == 0 || errno != EINTR)
+        open = false;
+}
+
+ProcessResult StartedProcess::finish(int bound_ms)
+{
+    if (pid_ <= 0)
+        return result_;
     bool out_open = true;
     bool err_open = true;
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-        if (poll(fds, 2, 60000) <= 0) {
-            kill(child, SIGKILL);
+        pollfd fds[2] = {{out_open ? out_fd_ : -1, POLLIN, 0},
+                         {err_open ? err_fd_ : -1, POLLIN, 0}};
+        if (poll(fds, 2, bound_ms) <= 0) {
+            kill(pid_, SIGKILL);
             break;
         }
         if (out_open && fds[0].revents != 0)
-            drain(out_pipe[0], result.out, out_open);
+            drain(out_fd_, result_.out, out_open);
         if (err_open && fds[1].revents != 0)
-            drain(err_pipe[0], result.err, err_open);
+            drain(err_fd_, result_.err, err_open);
     }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    while (waitpid(child, &result.wait_status, 0) < 0 && errno == EINTR) {
+    close(out_fd_);
+    close(err_fd_);
+    while (waitpid(pid_, &result_.wait_status, 0) < 0 && errno == EINTR) {
     }
-    return result;
+    pid_ = -1;
+    if (daemon_fd_ >= 0) {
+        result_.datagrams = take_datagrams_from(daemon_fd_);
+        close(daemon_fd_);
+        daemon_fd_ = -1;
+    }
+    // The covering folder is the one the process's namespace sees: it goes
+    // only once every process that may use it has let go of the output.
+    if (!scratch_.empty())
+        remove_tree(scratch_);
+    scratch_.clear();
+    return result_;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options)
+{
+    StartedProcess process(argv, options);
+    return process.finish();
 }
 
 // The emulator words and the binary: the build's own unless the suite was
@@ -129,39 +423,119 @@ void set_tool_under_test(const std::vector<std::string>& binary_then_emulator)
     command.push_back(binary_then_emulator.front());
 }
 
-ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options)
+const std::string& tool_binary()
+{
+    return tool_command().back();
+}
+
+bool tool_runs_under_emulator()
+{
+    return tool_command().size() > 1;
+}
+
+std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments,
+                                           const RunOptions& options)
 {
     std::vector<std::string> argv;
     if (options.without_network) {
         static const std::vector<std::string> network = unshare_prefix("n");
         argv = network;
     }
-    if (options.without_shell) {
-        // /bin/sh, in a mount namespace of the tool's own, becomes a file that
-        // cannot be executed.
-        static const std::vector<std::string> mounts = unshare_prefix("m");
-        argv = mounts;
-        argv.insert(argv.end(),
-                    {"/bin/sh", "-c", "mount --bind /dev/null /bin/sh && exec \"$@\"", "sh"});
-    }
     argv.insert(argv.end(), tool_command().begin(), tool_command().end());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run_process(argv, options);
+    return argv;
 }
 
-// No SO_REUSEADDR: a second listener on the port must make this fail, not
-// share the datagrams.
-DaemonSocket::DaemonSocket() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options)
 {
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(38100);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd_);
-        fd_ = -1;
+    return run_process(tool_command_line(arguments, options), options);
+}
+
+InheritedChild::InheritedChild()
+{
+    if (pipe2(release_, O_CLOEXEC) != 0 || pipe2(report_, O_CLOEXEC) != 0)
+        release_[0] = -1;
+}
+
+InheritedChild::~InheritedChild()
+{
+    release();
+    for (const int fd : {release_[0], report_[0], report_[1], pidfd_}) {
+        if (fd >= 0)
+            close(fd);
     }
 }
+
+void InheritedChild::release()
+{
+    // It reads the end of the pipe: no other process holds its writing end.
+    if (release_[1] >= 0)
+        close(release_[1]);
+    release_[1] = -1;
+}
+
+bool InheritedChild::exited(int bound_ms) const
+{
+    pollfd exit = {pidfd_, POLLIN, 0};
+    return pidfd_ >= 0 && poll(&exit, 1, bound_ms) == 1;
+}
+
+void InheritedChild::start_in_caller() const
+{
+    if (release_[0] < 0)
+        setup_failed("pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int fd = 0; fd < 1024; ++fd) {
+            if (fd != release_[0])
+                close(fd);
+        }
+        char byte = 0;
+        while (read(release_[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+    if (child < 0 || write(report_[1], &child, sizeof child) != sizeof child)
+        setup_failed("starting the inherited child");
+}
+
+void InheritedChild::learn_pid()
+{
+    close(report_[1]);
+    report_[1] = -1;
+    pid_t child = -1;
+    // glibc's pidfd_open is declared without C linkage in its 2.36 header.
+    if (read(report_[0], &child, sizeof child) == sizeof child)
+        pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+}
+
+Fifo::Fifo(std::string path) : path_(std::move(path))
+{
+    if (mkfifo(path_.c_str(), 0600) == 0)
+        fd_ = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+}
+
+Fifo::~Fifo()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    unlink(path_.c_str());
+}
+
+bool Fifo::arrived(int bound_ms)
+{
+    pollfd line = {fd_, POLLIN, 0};
+    char bytes[64];
+    return fd_ >= 0 && poll(&line, 1, bound_ms) == 1 && read(fd_, bytes, sizeof bytes) > 0;
+}
+
+void Fifo::send()
+{
+    if (fd_ >= 0)
+        (void)write(fd_, "\n", 1);
+}
+
+DaemonSocket::DaemonSocket() : fd_(bind_daemon_port()) {}
 
 DaemonSocket::~DaemonSocket()
 {
@@ -172,16 +546,7 @@ DaemonSocket::~DaemonSocket()
 // NOLINTNEXTLINE(readability-make-member-function-const): it drains the socket
 std::vector<std::string> DaemonSocket::take_datagrams()
 {
-    // Loopback delivers at once: once the sender has ended, all is queued.
-    std::vector<std::string> datagrams;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0)
-            break;
-        datagrams.emplace_back(buffer, static_cast<std::size_t>(count));
-    }
-    return datagrams;
+    return take_datagrams_from(fd_);
 }
 
 std::string read_file(const std::string& path)

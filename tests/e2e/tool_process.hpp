@@ -6,32 +6,130 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
+
+// How long a test waits for anything a process it started should do soon:
+// a bound against hanging, never a measure.
+inline constexpr int wait_bound_ms = 30000;
 
 struct ProcessResult {
     int wait_status = -1;
     std::string out;
     std::string err;
+    // What the WSC daemon's port received in a network namespace of the
+    // run's own (RunOptions::ipv4_only).
+    std::vector<std::string> datagrams;
     int exit_status() const;  // -1 unless the process exited
 };
+
+class InheritedChild;
 
 struct RunOptions {
     std::vector<std::string> environment;  // NAME=value, added to the tests' own
     std::string working_directory;
-    bool ignore_sigchld = false;
+    // The caller's dispositions: these signals ignored, every other one at
+    // its default, and none blocked.
+    std::vector<int> ignored_signals;
     bool without_network = false;  // in a network namespace whose loopback is down
     bool without_shell = false;    // where /bin/sh cannot be executed
+    // This shell as /bin/sh, in a mount namespace of the process's own.
+    std::string bin_sh;
+    // In a network namespace of its own, loopback up, where IPv6 sockets are
+    // IPv6 only (net.ipv6.bindv6only=1), or where there is no IPv6 at all
+    // when the kernel has none.
+    bool ipv4_only = false;
+    // A child that the caller forks before it execs the program, so that the
+    // program inherits it.
+    InheritedChild* inherited_child = nullptr;
+    // RLIMIT_NPROC 0, as a user that it binds, so that no fork succeeds.
+    bool cannot_fork = false;
 };
 
-// Runs argv[0] found on PATH, with the stand-ins first on PATH.
+// A process started with the stand-ins first on PATH, argv[0] found on
+// PATH; it is killed and waited for if it was not finished.
+class StartedProcess {
+public:
+    StartedProcess(const std::vector<std::string>& argv, const RunOptions& options);
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+    StartedProcess(StartedProcess&&) = delete;
+    StartedProcess& operator=(StartedProcess&&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Collects the output until every holder of it has let go, then waits
+    // for the process. Past the bound the process is killed.
+    ProcessResult finish(int bound_ms = 2 * wait_bound_ms);
+
+private:
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    int daemon_fd_ = -1;
+    std::string scratch_;
+    ProcessResult result_;
+};
+
 ProcessResult run_process(const std::vector<std::string>& argv, const RunOptions& options);
 
 // Makes the tool under test this binary, run under these emulator words
 // (none: run directly) instead of the build's own binary and emulator.
 void set_tool_under_test(const std::vector<std::string>& binary_then_emulator);
+const std::string& tool_binary();
+bool tool_runs_under_emulator();
 
 // Runs the tool under test with these arguments.
 ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options);
+std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments,
+                                           const RunOptions& options);
+
+// A child that the tool's caller started, so that the tool inherits it: it
+// holds none of the run's descriptors, and exits when released.
+class InheritedChild {
+public:
+    InheritedChild();
+    ~InheritedChild();
+    InheritedChild(const InheritedChild&) = delete;
+    InheritedChild& operator=(const InheritedChild&) = delete;
+    InheritedChild(InheritedChild&&) = delete;
+    InheritedChild& operator=(InheritedChild&&) = delete;
+
+    void release();
+    // Whether it has exited, so that its parent can reap it, within the bound.
+    bool exited(int bound_ms = wait_bound_ms) const;
+
+    // Run in the caller, between its fork and its exec.
+    void start_in_caller() const;
+    // Run in the test once the caller is started.
+    void learn_pid();
+
+private:
+    int release_[2] = {-1, -1};
+    int report_[2] = {-1, -1};
+    int pidfd_ = -1;
+};
+
+// A FIFO through which a stand-in and the test meet. The test holds it open
+// for reading and writing, so that no open of the stand-in's blocks, and a
+// stand-in that reads it sees its end once the test has let go.
+class Fifo {
+public:
+    explicit Fifo(std::string path);
+    ~Fifo();
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    Fifo(Fifo&&) = delete;
+    Fifo& operator=(Fifo&&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool arrived(int bound_ms = wait_bound_ms);  // a line from the stand-in
+    void send();                                 // a line to the stand-in
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 // The socket of the WSC daemon's port, bound for the life of the object.
 class DaemonSocket {
@@ -68,3 +166,4 @@ std::string read_file(const std::string& path);
 std::string make_temporary_directory();
 void remove_tree(const std::string& path);
 std::vector<std::string> files_in(const std::string& directory);
+std::string describe_wait_status(int wait_status);

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,11 @@ protected:
     // and that nothing in a value ran in its working directory.
     ProcessResult run(const Arguments& arguments)
     {
-        ProcessResult result = run_tool(arguments, options_);
+        return checked(run_tool(arguments, options_), arguments);
+    }
+
+    ProcessResult checked(ProcessResult result, const Arguments& arguments)
+    {
         EXPECT_EQ(result.err, "") << describe(arguments);
         EXPECT_EQ(files_in(work_), std::vector<std::string>{}) << describe(arguments);
         return result;
@@ -235,7 +241,7 @@ TEST_F(Tool, AFailedGetIsTheRunsExitStatus)
 
 TEST_F(Tool, ACallerThatIgnoresSigchldStillGetsTheShellsStatus)
 {
-    options_.ignore_sigchld = true;
+    options_.ignored_signals = {SIGCHLD};
     ProcessResult result = run({"ssid", "HomeNet"});
     EXPECT_EQ(result.out, "HomeNet\n");
     EXPECT_EQ(result.exit_status(), 0);
@@ -348,3 +354,179 @@ TEST_F(Tool, AFailedSendIsReportedAndRunsNoCommand)
         expect_nothing_delivered(c.arguments);
     }
 }
+
+// Shell lines with which a stand-in tells the test that it has started, then
+// waits until the test lets it go on.
+static std::string meet(const Fifo& started, const Fifo& go_on)
+{
+    return "echo >'" + started.path() + "'\nread -r line <'" + go_on.path() + "'\n";
+}
+
+TEST_F(Tool, WaitsOutSigintAndSigquitWhileTheSettingsCommandRuns)
+{
+    Fifo started(store_ + "/commit-started");
+    Fifo go_on(store_ + "/commit-go-on");
+    override_command("commit", meet(started, go_on) + "exec '" STANDINS_BIN "/commit'\n");
+    for (const int signal_number : {SIGINT, SIGQUIT}) {
+        const Arguments arguments = {"ssid", "HomeNet"};
+        StartedProcess tool(tool_command_line(arguments, options_), options_);
+        ASSERT_TRUE(started.arrived()) << "commit did not start";
+        ASSERT_EQ(kill(tool.pid(), signal_number), 0);
+        // commit goes on only once the signal is the tool's.
+        go_on.send();
+        const ProcessResult result = checked(tool.finish(), arguments);
+        EXPECT_EQ(result.exit_status(), 0)
+            << strsignal(signal_number) << ": " << describe_wait_status(result.wait_status);
+        EXPECT_EQ(result.out, "HomeNet\n") << strsignal(signal_number);
+        EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "HomeNet"));
+        forget_calls();
+    }
+}
+
+TEST_F(Tool, RunsTheSettingsCommandWithBinShNotAnShFoundOnPath)
+{
+    override_command("sh", "exit 99\n");
+    const ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.exit_status(), 0);
+    EXPECT_EQ(result.out, "HomeNet\n");
+    EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "HomeNet"));
+}
+
+TEST_F(Tool, WaitsForItsOwnShellNotForAChildItInherited)
+{
+    // The caller forked, then exec'd the tool: the child is the tool's. It
+    // exits while get runs, and get goes on once it can be reaped.
+    Fifo started(store_ + "/get-started");
+    Fifo go_on(store_ + "/get-go-on");
+    override_command("get", meet(started, go_on) + "exec '" STANDINS_BIN "/get' \"$@\"\n");
+    InheritedChild inherited;
+    options_.inherited_child = &inherited;
+    const Arguments arguments = {"ssid", "HomeNet"};
+    StartedProcess tool(tool_command_line(arguments, options_), options_);
+    ASSERT_TRUE(started.arrived()) << "get did not start";
+    inherited.release();
+    ASSERT_TRUE(inherited.exited()) << "the inherited child did not exit";
+    go_on.send();
+    const ProcessResult result = checked(tool.finish(), arguments);
+    EXPECT_EQ(result.exit_status(), 0) << describe_wait_status(result.wait_status);
+    EXPECT_EQ(result.out, "HomeNet\n");
+    EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "HomeNet"));
+}
+
+TEST_F(Tool, AFailedForkExitsWith127AndWaitsForNoInheritedChild)
+{
+    // qemu-user starts a thread of its own, which RLIMIT_NPROC 0 forbids:
+    // under an emulator the tool could not even start.
+    if (tool_runs_under_emulator())
+        GTEST_SKIP() << "RLIMIT_NPROC 0 leaves qemu-user no thread";
+    // The run may be as uid 65534, which cannot reach a build under /root.
+    const std::string folder = make_temporary_directory();
+    const std::string copy = folder + "/quorvik";
+    std::error_code error;
+    std::filesystem::copy_file(tool_binary(), copy, error);
+    ASSERT_FALSE(error) << tool_binary() << ": " << error.message();
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+
+    // The inherited child lives until the tool has ended: a tool that waits
+    // for it never ends, and is stopped at the bound.
+    InheritedChild inherited;
+    options_.inherited_child = &inherited;
+    options_.cannot_fork = true;
+    // LeakSanitizer needs a thread of its own at exit, and under the limit
+    // it reports a fatal error instead.
+    if (SANITIZER_BUILD)
+        options_.environment.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    const Arguments arguments = {"ssid", "HomeNet"};
+    StartedProcess tool({copy, "ssid", "HomeNet"}, options_);
+    const ProcessResult result = checked(tool.finish(wait_bound_ms), arguments);
+    inherited.release();
+    remove_tree(folder);
+    EXPECT_EQ(result.exit_status(), 127) << describe_wait_status(result.wait_status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid HomeNet"});
+    EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{});
+}
+
+TEST_F(Tool, SendsOverIPv4WhereIPv6SocketsAreIPv6Only)
+{
+    // Where the kernel has no IPv6, as on many devices, the same run shows
+    // that the tool needs none.
+    options_.ipv4_only = true;
+    const ProcessResult result = run({"ssid", "HomeNet"});
+    EXPECT_EQ(result.datagrams, std::vector<std::string>{"ssid HomeNet"});
+    EXPECT_EQ(result.exit_status(), 0);
+    EXPECT_EQ(result.out, "HomeNet\n");
+    EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "HomeNet"));
+}
+
+// What the device commands inherit, recorded by commit through a command
+// that is not its last: BusyBox ash runs the last command of a line, and
+// itself, with SIGQUIT ignored. The names are the recording system's own,
+// whose signal numbers may differ from the tests' under an emulator.
+static std::string record_signals(const std::string& file)
+{
+    return "grep '^Sig[BI]' /proc/self/status >'" + file +
+           ".raw'\n"
+           "while read -r field mask; do\n"
+           "    names=\n"
+           "    number=1\n"
+           "    while [ \"$number\" -lt 32 ]; do\n"
+           "        [ $(((0x$mask >> (number - 1)) & 1)) -eq 0 ] ||\n"
+           "            names=\"$names $(kill -l \"$number\")\"\n"
+           "        number=$((number + 1))\n"
+           "    done\n"
+           "    echo \"$field$names\"\n"
+           "done <'" +
+           file + ".raw' >'" + file + "'\n";
+}
+
+struct BinSh {
+    const char* name;
+    const char* path;  // empty: the system's own
+};
+
+// GoogleTest prints a failing case's parameter.
+static void PrintTo(const BinSh& bin_sh, std::ostream* out)
+{
+    *out << bin_sh.name;
+}
+
+// Each shell as /bin/sh: bash and mksh pass every disposition on as they
+// got it, dash and BusyBox ash reset an ignored SIGCHLD.
+class DeviceCommands : public Tool, public testing::WithParamInterface<BinSh> {};
+
+struct CallerSignals {
+    std::vector<int> ignored;
+    std::string inherited;
+};
+
+TEST_P(DeviceCommands, GetTheCallersSigintAndSigquitAndSigchldAtItsDefault)
+{
+    if (GetParam().path[0] != '\0')
+        options_.bin_sh = GetParam().path;
+    const std::string record = store_ + "/signals";
+    override_command("commit", record_signals(record) + "exec '" STANDINS_BIN "/commit'\n");
+    // Blocked and ignored signals: what a caller has, as POSIX system()
+    // hands them on, but for SIGCHLD.
+    const CallerSignals cases[] = {
+        {{}, "SigBlk:\nSigIgn:\n"},
+        {{SIGINT, SIGQUIT}, "SigBlk:\nSigIgn: INT QUIT\n"},
+        {{SIGCHLD}, "SigBlk:\nSigIgn:\n"},
+    };
+    for (const CallerSignals& c : cases) {
+        options_.ignored_signals = c.ignored;
+        const ProcessResult result = run({"ssid", "HomeNet"});
+        EXPECT_EQ(result.exit_status(), 0) << c.inherited;
+        EXPECT_EQ(result.out, "HomeNet\n") << c.inherited;
+        EXPECT_EQ(read_file(record), c.inherited);
+        remove_tree(record);
+        forget_calls();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BinSh, DeviceCommands,
+                         testing::Values(BinSh{"sh", ""}, BinSh{"bash", BASH}, BinSh{"mksh", MKSH}),
+                         [](const testing::TestParamInfo<BinSh>& shell) {
+                             return shell.param.name;
+                         });
