@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <ostream>
@@ -80,11 +81,8 @@ static void expect_refused_by_yash(const LineRun& run, const std::string& yash,
 
 static bool is_ascii(const std::string& bytes)
 {
-    for (const char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80)
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(bytes,
+                               [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 // Text in a locale, as yash judges it: the bytes convert to wide characters.

@@ -126,30 +126,50 @@ static void enter_namespaces(int kinds)
 // link to a multi-call binary such as BusyBox, which every other command
 // there is a link to as well.
 struct Cover {
-    std::string folder;
+    std::string folder;    // as the kernel sees it, through /proc/self/root
     std::string original;  // the folder's own contents, once it is covered
     std::string covering;
 };
 
+// Where /bin leads, as the kernel resolves it. The paths the tests
+// themselves use go through /proc/self/root, which no emulator's sysroot
+// prefix (qemu-user's -L, holding a bin of its own) turns into the
+// sysroot's.
+static std::string real_bin_folder()
+{
+    const int fd = open("/proc/self/root/bin", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return "";
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    close(fd);
+    return error ? "" : folder.string();
+}
+
 static bool prepare_cover(const std::string& shell, const std::string& scratch, Cover& cover)
 {
-    std::error_code error;
-    cover.folder = std::filesystem::canonical("/bin", error).string();
+    const std::string folder = real_bin_folder();
+    cover.folder = "/proc/self/root" + folder;
     cover.original = scratch + "/original";
     cover.covering = scratch + "/bin";
-    if (error || mkdir(cover.original.c_str(), 0755) != 0 ||
+    if (folder.empty() || mkdir(cover.original.c_str(), 0755) != 0 ||
         mkdir(cover.covering.c_str(), 0755) != 0)
         return false;
+    const std::string real_place = folder + "/";
+    std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(cover.folder, error)) {
         const std::string name = entry.path().filename().string();
         if (name == "sh")
             continue;
-        std::error_code unresolved;
-        std::string target = std::filesystem::canonical(entry.path(), unresolved).string();
-        if (unresolved)
-            target = cover.original + "/" + name;
-        else if (target == cover.folder || target.starts_with(cover.folder + "/"))
-            target = cover.original + target.substr(cover.folder.size());
+        // A link relative to the folder is taken from its real place: from
+        // the original's, one that leaves it would lead nowhere.
+        std::error_code not_a_link;
+        const std::string link = std::filesystem::read_symlink(entry.path(), not_a_link).string();
+        const bool leads_elsewhere =
+            !not_a_link && link.front() != '/' && link.find('/') != std::string::npos;
+        const std::string target =
+            leads_elsewhere ? real_place + link : cover.original + "/" + name;
         if (symlink(target.c_str(), (cover.covering + "/" + name).c_str()) != 0)
             return false;
     }
@@ -529,6 +549,7 @@ bool Fifo::arrived(int bound_ms)
     return fd_ >= 0 && poll(&line, 1, bound_ms) == 1 && read(fd_, bytes, sizeof bytes) > 0;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it writes to the FIFO
 void Fifo::send()
 {
     if (fd_ >= 0)

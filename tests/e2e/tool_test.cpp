@@ -503,8 +503,9 @@ struct CallerSignals {
 
 TEST_P(DeviceCommands, GetTheCallersSigintAndSigquitAndSigchldAtItsDefault)
 {
-    if (GetParam().path[0] != '\0')
-        options_.bin_sh = GetParam().path;
+    const BinSh& bin_sh = GetParam();
+    if (bin_sh.path[0] != '\0')
+        options_.bin_sh = bin_sh.path;
     const std::string record = store_ + "/signals";
     override_command("commit", record_signals(record) + "exec '" STANDINS_BIN "/commit'\n");
     // Blocked and ignored signals: what a caller has, as POSIX system()
