@@ -268,11 +268,12 @@ static void forbid_forks()
     if (fork_fails())
         return;
     // The limit does not bind root: become nobody. It is lifted while the
-    // user changes, since a user over it at setuid cannot exec.
+    // user changes, since a user over it at setuid cannot exec. Root in a
+    // user namespace that maps no other uid can do neither.
     const uid_t nobody = 65534;
     if (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
         setuid(nobody) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0)
-        setup_failed("switching to uid 65534");
+        setup_failed("RLIMIT_NPROC does not bind this user; switching to uid 65534");
     if (!fork_fails()) {
         errno = 0;
         setup_failed("a fork still succeeds under RLIMIT_NPROC 0");
