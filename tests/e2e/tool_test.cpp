@@ -280,14 +280,44 @@ TEST_F(Tool, AShellKilledBySignalNExitsWith128PlusN)
               (std::vector<DeviceCall>{{"set", {"ssid", "HomeNet"}}, {"commit", {}}}));
 }
 
-TEST_F(Tool, ExitsWith127WhenNoShellCanRun)
+struct WithoutShell {
+    Arguments arguments;
+    std::string message;
+    int exit_status;
+};
+
+TEST_F(Tool, ExitsWith127WhenNoShellCanRunAndNeedsNoneToSendAlone)
 {
     options_.without_shell = true;
-    const ProcessResult result = run({"ssid", "HomeNet"});
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.exit_status(), 127);
-    EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid HomeNet"});
-    EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{});
+    const WithoutShell cases[] = {
+        {{"ssid", "HomeNet"}, "ssid HomeNet", 127},
+        {{"passphrase", "12345678"}, "passphrase 12345678", 127},
+        // A send alone runs no shell at all.
+        {{"pin", "12345678"}, "pin 12345678", 0},
+        {{"channel", "6"}, "channel 6", 0},
+        {{"ssid", "HomeNet", "extra"}, "ssid HomeNet", 0},
+    };
+    for (const WithoutShell& c : cases) {
+        const ProcessResult result = run(c.arguments);
+        EXPECT_EQ(result.out, "") << describe(c.arguments);
+        EXPECT_EQ(result.exit_status(), c.exit_status) << describe(c.arguments);
+        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.message})
+            << describe(c.arguments);
+        EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{}) << describe(c.arguments);
+    }
+}
+
+TEST_F(Tool, RunsTheLineAsShDashCAndTheLine)
+{
+    // commit, which the line's shell forks, records that shell's arguments.
+    const std::string arguments_file = store_ + "/shell-arguments";
+    override_command("commit", "cat /proc/$PPID/cmdline >'" + arguments_file +
+                                   "'\nexec '" STANDINS_BIN "/commit'\n");
+    const ProcessResult result = run({"ssid", "Home Net"});
+    EXPECT_EQ(result.exit_status(), 0);
+    EXPECT_EQ(result.out, "Home Net\n");
+    const std::string expected("sh\0-c\0env set ssid 'Home Net';commit;get ssid\0", 46);
+    EXPECT_EQ(read_file(arguments_file), expected);
 }
 
 struct LengthEdge {
