@@ -99,6 +99,15 @@ protected:
         ASSERT_EQ(chmod(path.c_str(), 0755), 0) << path;
     }
 
+    // Puts a commit in front of the stand-in's that first writes what a
+    // shell command prints to a file of the store; returns the file.
+    std::string record_in_commit(const std::string& name, const std::string& command)
+    {
+        const std::string file = store_ + "/" + name;
+        override_command("commit", command + " >'" + file + "'\nexec '" STANDINS_BIN "/commit'\n");
+        return file;
+    }
+
     DaemonSocket daemon_;
     std::string store_;
     std::string work_;
@@ -255,10 +264,9 @@ TEST_F(Tool, ACallerThatIgnoresSigchldStillGetsTheShellsStatus)
 
 TEST_F(Tool, TheShellInheritsNoSocket)
 {
-    // A commit that records the targets of every descriptor it inherited.
-    const std::string fds_file = store_ + "/fds";
-    override_command("commit", "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done >'" + fds_file +
-                                   "'\nexec '" STANDINS_BIN "/commit'\n");
+    // The targets of every descriptor that commit inherited.
+    const std::string fds_file =
+        record_in_commit("fds", "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done");
     const ProcessResult result = run({"ssid", "HomeNet"});
     EXPECT_EQ(result.exit_status(), 0);
     const std::string fds = read_file(fds_file);
@@ -310,9 +318,8 @@ TEST_F(Tool, ExitsWith127WhenNoShellCanRunAndNeedsNoneToSendAlone)
 TEST_F(Tool, RunsTheLineAsShDashCAndTheLine)
 {
     // commit, which the line's shell forks, records that shell's arguments.
-    const std::string arguments_file = store_ + "/shell-arguments";
-    override_command("commit", "cat /proc/$PPID/cmdline >'" + arguments_file +
-                                   "'\nexec '" STANDINS_BIN "/commit'\n");
+    const std::string arguments_file =
+        record_in_commit("shell-arguments", "cat /proc/$PPID/cmdline");
     const ProcessResult result = run({"ssid", "Home Net"});
     EXPECT_EQ(result.exit_status(), 0);
     EXPECT_EQ(result.out, "Home Net\n");
