@@ -103,7 +103,7 @@ protected:
     // shell command prints to a file of the store; returns the file.
     std::string record_in_commit(const std::string& name, const std::string& command)
     {
-        const std::string file = store_ + "/" + name;
+        std::string file = store_ + "/" + name;
         override_command("commit", command + " >'" + file + "'\nexec '" STANDINS_BIN "/commit'\n");
         return file;
     }
