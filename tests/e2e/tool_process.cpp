@@ -41,20 +41,6 @@ std::string describe_wait_status(int wait_status)
     return "not waited for";
 }
 
-// A namespace of the tool's own: root can make one directly, others need a
-// user namespace too.
-static std::vector<std::string> unshare_prefix(const char* kind)
-{
-    for (const std::string& flags : {std::string("-") + kind, std::string("-r") + kind}) {
-        std::vector<std::string> prefix = {"unshare", flags, "--"};
-        std::vector<std::string> probe = prefix;
-        probe.emplace_back("true");
-        if (run_process(probe, RunOptions{}).exit_status() == 0)
-            return prefix;
-    }
-    return {"namespaces-unavailable"};
-}
-
 static int bind_daemon_port()
 {
     // No SO_REUSEADDR: a second listener on the port must fail to bind, not
@@ -319,8 +305,9 @@ StartedProcess::StartedProcess(const std::vector<std::string>& argv, const RunOp
             putenv(const_cast<char*>(variable.c_str()));
         if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
             setup_failed("chdir");
-        const int kinds =
-            (shell.empty() ? 0 : CLONE_NEWNS) | (options.ipv4_only ? CLONE_NEWNET : 0);
+        // A new network namespace's loopback is down until it is set up.
+        const int kinds = (shell.empty() ? 0 : CLONE_NEWNS) |
+                          (options.ipv4_only || options.without_network ? CLONE_NEWNET : 0);
         if (kinds != 0)
             enter_namespaces(kinds);
         if (!shell.empty())
@@ -454,22 +441,16 @@ bool tool_runs_under_emulator()
     return tool_command().size() > 1;
 }
 
-std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments,
-                                           const RunOptions& options)
+std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv;
-    if (options.without_network) {
-        static const std::vector<std::string> network = unshare_prefix("n");
-        argv = network;
-    }
-    argv.insert(argv.end(), tool_command().begin(), tool_command().end());
+    std::vector<std::string> argv = tool_command();
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
 
 ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options)
 {
-    return run_process(tool_command_line(arguments, options), options);
+    return run_process(tool_command_line(arguments), options);
 }
 
 InheritedChild::InheritedChild()

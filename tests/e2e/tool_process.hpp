@@ -81,8 +81,8 @@ bool tool_runs_under_emulator();
 
 // Runs the tool under test with these arguments.
 ProcessResult run_tool(const std::vector<std::string>& arguments, const RunOptions& options);
-std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments,
-                                           const RunOptions& options);
+// The command line that runs it: the emulator words, the binary, the arguments.
+std::vector<std::string> tool_command_line(const std::vector<std::string>& arguments);
 
 // A child that the tool's caller started, so that the tool inherits it: it
 // holds none of the run's descriptors, and exits when released.

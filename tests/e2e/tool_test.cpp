@@ -406,7 +406,7 @@ TEST_F(Tool, WaitsOutSigintAndSigquitWhileTheSettingsCommandRuns)
     override_command("commit", meet(started, go_on) + "exec '" STANDINS_BIN "/commit'\n");
     for (const int signal_number : {SIGINT, SIGQUIT}) {
         const Arguments arguments = {"ssid", "HomeNet"};
-        StartedProcess tool(tool_command_line(arguments, options_), options_);
+        StartedProcess tool(tool_command_line(arguments), options_);
         ASSERT_TRUE(started.arrived()) << "commit did not start";
         ASSERT_EQ(kill(tool.pid(), signal_number), 0);
         // commit goes on only once the signal is the tool's.
@@ -439,7 +439,7 @@ TEST_F(Tool, WaitsForItsOwnShellNotForAChildItInherited)
     InheritedChild inherited;
     options_.inherited_child = &inherited;
     const Arguments arguments = {"ssid", "HomeNet"};
-    StartedProcess tool(tool_command_line(arguments, options_), options_);
+    StartedProcess tool(tool_command_line(arguments), options_);
     ASSERT_TRUE(started.arrived()) << "get did not start";
     inherited.release();
     ASSERT_TRUE(inherited.exited()) << "the inherited child did not exit";
