@@ -13,9 +13,9 @@
 # QUORVIK_STANDINS is the stand-ins' folder (default: the repository's,
 # beside tests/); QUORVIK_HUSH a BusyBox whose sh is hush, which
 # hostile_settings_hush binds over /bin/sh (that case fails without it);
-# QUORVIK_CASES the names of the cases to run (default: all). One line per
-# case, "ok NAME" or "not ok NAME: what differed"; the status is 0 only when
-# every case run passed.
+# QUORVIK_CASES the names of the cases to run (default: all). A case starts
+# with a line "running NAME" and ends with one "ok NAME" or "not ok NAME:
+# what differed"; the status is 0 only when every case run passed.
 #
 # It refuses to start when 127.0.0.1:38100 is taken, and puts the stand-ins
 # first on PATH: on a device, its own daemon and its own set are never
@@ -576,6 +576,7 @@ for case_name in ${QUORVIK_CASES:-$cases}; do
     row=
     runs=0
     seen=$(wc -l <"$daemon_out")
+    echo "running $case_name"
     "case_$case_name"
     check_datagrams
     if [ -z "$failures" ]; then
