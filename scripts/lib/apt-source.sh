@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the recipes (scripts/parts/): fetches Debian source packages
 # through an apt set-up of its own, in DIR/apt: its own source list (deb-src
 # of the machine's suites), package lists and cache, so that the machine's

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts: checks on an installed tool.
 
 # The install tree holds the tool and its manual page, and nothing else.

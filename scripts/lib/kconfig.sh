@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the recipes (scripts/parts/): a Kconfig fragment is lines
 # CONFIG_NAME=VALUE and "# CONFIG_NAME is not set", among comments.
 

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts: release-2 instructions in a MIPS32 binary. A
 # release-1 core (4Kc) traps on each, and so does the kernel's FPU emulator
 # for the FPU ones. rdhwr is left out: the kernel emulates the thread

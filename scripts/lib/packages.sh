@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts: installs the Debian packages named that are
 # missing (as root, or through sudo), and fails when any is still missing.
 #   install_packages NAME...
@@ -26,7 +27,7 @@ install_packages() {
         fi
     fi
     "${run_as_root[@]}" apt-get update -qq
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the packages' names, one word each
     DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends $missing
     missing=$(missing_packages "$@" | tr '\n' ' ')
     if [ -n "${missing// /}" ]; then

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by scripts/sysroot and scripts/guest-parts: the cache of the parts
 # built from Debian's sources (the C libraries' sysroots and the booted
 # guest's kernel, BusyBox and bash). Each part is built by its recipe,
@@ -77,7 +78,7 @@ cross_versions() {
         "$(readlink -f "$(command -v mips-linux-gnu-ld)")"
         "$(readlink -f "$(mips-linux-gnu-gcc -print-libgcc-file-name)")")
     owners=$(dpkg-query -S "${files[@]}" | sed 's/:.*//' | sort -u)
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086 # the packages' names, one word each
     package_versions gcc-mips-linux-gnu $owners
 }
 

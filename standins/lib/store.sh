@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Shared by the stand-in set, commit and get: a small store in a folder.
 #   $QUORVIK_STANDIN_STORE/staged/NAME   values staged by set
 #   $QUORVIK_STANDIN_STORE/current/NAME  values made current by commit

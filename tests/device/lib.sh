@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by shell_table.sh, peak_memory.sh and the stand-in overrides they
 # write: POSIX sh and BusyBox applets only (grep, kill, readlink, sleep), as
 # a device's /bin/sh may be ash or hush. No "local": hush may lack it, so

@@ -71,6 +71,7 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 # A tool killed by SIGQUIT (a fault) leaves no core behind.
+# shellcheck disable=SC3045 # not POSIX, but BusyBox ash has it; a shell without it fails here quietly
 ulimit -c 0 2>/dev/null
 unset QUORVIK_STANDIN_FAIL
 
@@ -189,7 +190,7 @@ expect_status() {
 
 # expect_out FORMAT [ARGUMENT...]: what the run printed, as printf makes it.
 expect_out() {
-    # shellcheck disable=SC2059
+    # shellcheck disable=SC2059 # the format is the caller's
     printf "$@" >"$run/want_out"
     cmp -s "$run/want_out" "$run/out" ||
         fail "printed \"$(shown "$run/out")\", not \"$(shown "$run/want_out")\""

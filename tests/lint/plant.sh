@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# Sourced by the planted-fault tests in tests/lint/: shows that one check of
+# the checkout catches what it is there for. The checkout's tracked and new
+# files are copied into a git work tree of their own, at a path with a space
+# in it; the unplanted copy must pass the check; then each fault is planted
+# alone in a fresh copy, and the check must fail with the messages named.
+#   plant_faults TEST-NAME CHECK [NAME FILE SED-PROGRAM EXPECTED]...
+# CHECK is run with the copy's root as its argument; each fault is planted
+# in FILE (relative to the checkout) by the sed -E program, and EXPECTED
+# is the texts, between " && ", that the check's messages must hold.
+
+plant_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+plant_work=$(mktemp -d)
+trap 'rm -rf "$plant_work"' EXIT
+
+plant_faults() {
+    local test=$1 check=$2
+    local faults=("${@:3}")
+    local base="$plant_work/a checkout/base" copy="$plant_work/a checkout/copy" log=$plant_work/log
+    mkdir -p "$base"
+    (cd "$plant_root" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
+        tar --null -T - -cf -) | tar -C "$base" -xf -
+    git -C "$base" init -q
+    git -C "$base" add -A
+
+    echo "-- the copy as it is"
+    if ! "$check" "$base" >"$log" 2>&1; then
+        cat "$log"
+        echo "$test: the unplanted copy fails the check" >&2
+        exit 1
+    fi
+    tail -n 1 "$log"
+
+    local missed=0 i name file program expected caught text
+    for ((i = 0; i < ${#faults[@]}; i += 4)); do
+        name=${faults[i]} file=${faults[i + 1]} program=${faults[i + 2]} expected=${faults[i + 3]}
+        rm -rf "$copy"
+        cp -a "$base" "$copy"
+        if [ ! -f "$copy/$file" ]; then
+            echo "$test: $name: no file $file" >&2
+            exit 1
+        fi
+        sed -E -i -e "$program" "$copy/$file"
+        if cmp -s "$base/$file" "$copy/$file"; then
+            echo "$test: $name: the sed program changed nothing in $file" >&2
+            exit 1
+        fi
+        echo "-- planted: $name ($file)"
+        if "$check" "$copy" >"$log" 2>&1; then
+            echo "$test: NOT CAUGHT: $name" >&2
+            missed=$((missed + 1))
+            continue
+        fi
+        caught=yes
+        while IFS= read -r text; do
+            if grep -qF -- "$text" "$log"; then
+                grep -F -- "$text" "$log" | head -n 2 | sed 's/^/   /'
+            else
+                echo "$test: $name: the check failed, but without '$text':" >&2
+                sed 's/^/   /' "$log" >&2
+                caught=no
+            fi
+        done <<<"${expected// && /$'\n'}"
+        [ "$caught" = yes ] || missed=$((missed + 1))
+    done
+
+    local count=$((${#faults[@]} / 4))
+    if [ "$missed" -gt 0 ]; then
+        echo "$test: $missed of $count planted faults not caught as they should be" >&2
+        exit 1
+    fi
+    echo "$test: the copy passes, and each of the $count planted faults is caught"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Shows that scripts/check-shell catches an unquoted expansion that splits
+# a path with a space, in a script found by its #! line and in a sourced
+# file found by its name, each planted alone in a copy of the checkout.
+#   tests/lint/planted_shell_faults.sh
+set -euo pipefail
+
+# shellcheck source=plant.sh # sets plant_root
+. "$(dirname "$0")/plant.sh"
+
+# What is planted, in which file, with which sed -E program, and what the
+# check's messages must hold (each of the texts between " && ").
+# shellcheck disable=SC2016 # the $(…) are the planted code's own
+faults=(
+    "the checkout found through an unquoted \$(dirname)" scripts/check
+    's|^root=\$\(cd "\$\(dirname "\$0"\)/\.\." && pwd\)$|root=$(cd $(dirname "$0")/.. \&\& pwd)|'
+    "In scripts/check line && SC2046 (warning): Quote this to prevent word splitting"
+
+    "the cache's checkout found through an unquoted \$(dirname), in a sourced file" scripts/lib/parts.sh
+    's|^parts_root=\$\(cd "\$\(dirname "\$\{BASH_SOURCE\[0\]\}"\)/\.\./\.\." && pwd\)$|parts_root=$(cd $(dirname "${BASH_SOURCE[0]}")/../.. \&\& pwd)|'
+    "In scripts/lib/parts.sh line && SC2046 (warning): Quote this to prevent word splitting"
+)
+
+plant_faults planted_shell_faults "$plant_root/scripts/check-shell" "${faults[@]}"
