@@ -68,7 +68,12 @@ process_report() {
 report_hang() {
     {
         echo "HANG in suite $suite: $1"
+        # A board starved by its host looks less often than once a second,
+        # and its time goes elsewhere than to the processes.
+        echo "the watchdog looked $looks times in those $elapsed s"
         echo "uptime $(cat /proc/uptime), load $(cat /proc/loadavg)"
+        echo "$(head -n 1 /proc/stat) (user nice system idle iowait irq softirq, in ticks)"
+        sed -n 's/^ *\([0-9A-Za-z]*\): *\([0-9]*\) .* \([^ ]*\)$/interrupts \1 \3: \2/p' /proc/interrupts
         process_report
     } >"$logs/hang.txt" 2>&1
     sed 's/^/quorvik-guest: /' "$logs/hang.txt" >/dev/console
@@ -82,18 +87,21 @@ report_hang() {
 
 : >"$logs/cases.txt"
 last=
+looks=0
 since=$(uptime_seconds)
 while :; do
     now=$(uptime_seconds)
     suite=
     [ -f "$logs/suite" ] && read -r suite <"$logs/suite"
     line=$(progress_line "$suite")
+    looks=$((looks + 1))
     if [ "$suite $line" != "$last" ]; then
         # The step that just ended was a case: how long it ran.
         case_of "${last#* }"
         [ -z "$running" ] || echo "${last%% *} $((now - since)) $step" >>"$logs/cases.txt"
         last="$suite $line"
         since=$now
+        looks=1
     fi
     case_of "$line"
     if [ -n "$running" ]; then
