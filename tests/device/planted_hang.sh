@@ -43,7 +43,7 @@ for core in 4Kc 24Kf; do
         "^  $core +FAIL: the guest's watchdog found a HANG in suite table: case waits_on_a_fifo has run for [0-9]+ s, over its bound of $bound s$"
 done
 expect "the process that waits, its state and wchan" \
-    '^        process [0-9]+ \(parent [0-9]+\) state S wchan [a-z_]+[a-z]: cat /tmp/quorvik-table\.[^ ]*/waits_on_a_fifo/nobody-writes $'
+    '^        process [0-9]+ \(parent [0-9]+\) state S wchan wait_for_partner: cat /tmp/quorvik-table\.[^ ]*/waits_on_a_fifo/nobody-writes $'
 expect "its kernel stack, where it opens the FIFO" '^            .*fifo_open'
 expect "the 24Kc boot, which runs no table, passed" '^  24Kc +unit ([0-9]+)/\1 +shells ([0-9]+)/\2 +e2e ([0-9]+)/\3 '
 if [ "$faults" -ne 0 ]; then
