@@ -1,35 +1,79 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and installs quorvik as a Buildroot cmake-package does
-# (package/pkg-cmake.mk), with Debian's MIPS cross compiler behind a
-# stand-in for Buildroot's toolchain wrapper, and a toolchain file made as
-# Buildroot makes its own.
-#   buildroot.sh SOURCE WORK    builds in WORK/build, installs into WORK/stage
+# Builds and installs quorvik as Buildroot builds its git package
+# (packaging/buildroot): the committed tree at HEAD, fetched from the
+# checkout's repository into a git cache and packed as Buildroot packs a git
+# download (tracked files, sorted, owner 0, the commit's date), extracted
+# into the package's build folder and built there, in-source, as a
+# cmake-package is (package/pkg-cmake.mk), with Debian's MIPS cross compiler
+# behind a stand-in for Buildroot's toolchain wrapper and a toolchain file
+# with the settings of Buildroot's own. legal-info's copy of the source is
+# the download itself, in legal-info/sources/.
+#   buildroot.sh CHECKOUT WORK    builds in WORK/build, installs into
+#                                 WORK/stage, legal-info in WORK/legal-info
 set -euo pipefail
-source_dir=$1
+checkout=$1
 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
-sysroot=/usr/mips-linux-gnu
 
-# The host folder of the "SDK": the wrapped compilers, the toolchain file and
+# The host folder: the wrapped compilers, the sysroot beside them (the
+# toolchain's libraries, as Buildroot copies them), the toolchain file and
 # the platform module beside it.
 host=$work/host
-mkdir -p "$host/bin" "$host/share/buildroot/Platform"
-for compiler in gcc g++; do
-    cp "$here/buildroot/toolchain-wrapper" "$host/bin/mips-linux-gnu-$compiler"
-    chmod +x "$host/bin/mips-linux-gnu-$compiler"
+sysroot=$host/mips-buildroot-linux-gnu/sysroot
+mkdir -p "$host/bin" "$host/share/buildroot/Platform" "$sysroot/usr"
+ln -s /usr/mips-linux-gnu/lib "$sysroot/lib"
+# As Buildroot installs an external toolchain: its compilers and the tools
+# named like them (gcc-ar-12 too, which CMake then takes as its archiver and
+# which fails with the compiler's flags: no LTO) through the wrapper, every
+# other tool a symlink.
+cp "$here/buildroot/toolchain-wrapper" "$host/bin/toolchain-wrapper"
+chmod +x "$host/bin/toolchain-wrapper"
+for tool in /usr/bin/mips-linux-gnu-*; do
+    name=${tool##*/}
+    case ${name#mips-linux-gnu-} in
+    gcc | g++ | cpp | gcc-[0-9]* | g++-[0-9]* | gcc-ar-[0-9]* | gcc-nm-[0-9]* | gcc-ranlib-[0-9]*)
+        ln -s toolchain-wrapper "$host/bin/$name" ;;
+    *) ln -s "$tool" "$host/bin/$name" ;;
+    esac
 done
 cp "$here/buildroot/Platform/Buildroot.cmake" "$host/share/buildroot/Platform/"
-flags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -Os -g0 -D_FORTIFY_SOURCE=1"
-sed -e "s|@HOST@|$host|g" -e "s|@SYSROOT@|$sysroot|g" -e "s|@FLAGS@|$flags|g" \
-    "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
+flags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 -D_FORTIFY_SOURCE=1"
+sed -e "s|@FLAGS@|$flags|g" "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
+
+# The download: QUORVIK_VERSION is HEAD's commit, the tarball
+# quorvik-VERSION-git4.tar.gz. Made twice, in two caches, to show that a
+# commit always gives the same bytes.
+version=$(git -C "$checkout" rev-parse --verify HEAD)
+basename=quorvik-$version
+download() {
+    local cache=$1/git date
+    mkdir -p "$cache"
+    git -C "$cache" init -q .
+    git -C "$cache" remote add origin "$checkout"
+    git -C "$cache" fetch -q origin
+    git -C "$cache" fetch -q origin -t -f
+    git -C "$cache" checkout -f -q "$version"
+    git -C "$cache" clean -ffdxq
+    date=$(git -C "$cache" log -1 --pretty=format:%ci)
+    (cd "$cache" && find . -path ./.git -prune -o -print0 | LC_ALL=C sort -z |
+        tar --null --no-recursion -T - --transform "s#^\.#$basename#" --numeric-owner \
+            --owner=0 --group=0 --mtime="$date" --format=gnu -cf - | gzip -6 -n) >"$1/$basename-git4.tar.gz"
+}
+download "$work/dl/quorvik"
+download "$work/dl-again/quorvik"
+mkdir -p "$work/legal-info/sources/$basename"
+cp "$work/dl/quorvik/$basename-git4.tar.gz" "$work/legal-info/sources/$basename/"
 
 mkdir -p "$work/build"
-cd "$work/build"
-cmake "$source_dir" -G "Unix Makefiles" \
+gzip -d -c "$work/dl/quorvik/$basename-git4.tar.gz" | tar --strip-components=1 -C "$work/build" -xf -
+build=$work/build/
+path="$host/bin:$host/sbin:$PATH"
+(cd "$build" && rm -f CMakeCache.txt && PATH=$path /usr/bin/cmake "$build" -G"Unix Makefiles" \
+    -DCMAKE_MAKE_PROGRAM="/usr/bin/make" \
     -DCMAKE_TOOLCHAIN_FILE="$host/share/buildroot/toolchainfile.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_COLOR_MAKEFILE=OFF \
+    -DCMAKE_INSTALL_PREFIX="/usr" -DCMAKE_INSTALL_RUNSTATEDIR="/run" -DCMAKE_COLOR_MAKEFILE=OFF \
     -DBUILD_DOC=OFF -DBUILD_DOCS=OFF -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON
-make -j "$(nproc)"
-make DESTDIR="$work/stage" install/fast
+    -DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF -DBUILD_SHARED_LIBS=ON)
+GIT_DIR=. PATH=$path /usr/bin/cmake --build "$build" -j$(($(nproc) + 1)) --
+GIT_DIR=. PATH=$path DESTDIR="$work/stage" /usr/bin/cmake --install "$build"

@@ -1,30 +1,79 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and installs quorvik as an OpenWrt package build does
-# (include/cmake.mk), for an ath79 (mips_24kc) target, with Debian's MIPS
-# cross compiler in the SDK's place: no toolchain file, the target's flags
-# in the environment, everything else on the cmake command line.
-#   openwrt.sh SOURCE WORK    builds in WORK/build, installs into WORK/stage
+# Builds and installs quorvik as OpenWrt builds its git package
+# (packaging/openwrt, include/download.mk and include/cmake.mk) for an ath79
+# (mips_24kc) target with an external glibc toolchain: the committed tree at
+# HEAD, cloned from the checkout's repository and packed as OpenWrt packs a
+# git download (git archive of the commit), unpacked into the package's
+# build folder and built there, in-source, with Ninja. The compiler is a
+# stand-in for OpenWrt's own, which does not default to PIE: the package's
+# PKG_ASLR_PIE_REGULAR:=1 (or the environment's PKG_ASLR_PIE_REGULAR) adds
+# what include/hardening.mk adds for it under the default "Regular" PIE
+# option, with a stand-in for its hardened-ld-pie.specs.
+#   openwrt.sh CHECKOUT WORK    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
-source_dir=$1
+checkout=$1
 work=$2
-sysroot=/usr/mips-linux-gnu
+here=$(cd "$(dirname "$0")" && pwd)
 
-export CFLAGS="-Os -pipe -mno-branch-likely -mips32r2 -mtune=24kc -fno-caller-saves -fno-plt -mips16 -minterlink-mips16 -Wformat -Werror=format-security -fstack-protector -D_FORTIFY_SOURCE=1"
-export CXXFLAGS=$CFLAGS
-export LDFLAGS="-znow -zrelro"
+toolchain=$work/toolchain
+mkdir -p "$toolchain/bin" "$work/staging_dir/target/usr"
+for compiler in gcc g++; do
+    cp "$here/openwrt/gcc" "$toolchain/bin/mips-linux-gnu-$compiler"
+done
+cp "$here/openwrt/hardened-ld-pie.specs" "$toolchain/"
 
-mkdir -p "$work/build"
-cd "$work/build"
-cmake --no-warn-unused-cli \
-    -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR=mips \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-    -DCMAKE_C_COMPILER=mips-linux-gnu-gcc -DCMAKE_CXX_COMPILER=mips-linux-gnu-g++ \
-    "-DCMAKE_EXE_LINKER_FLAGS:STRING=$LDFLAGS" \
-    -DCMAKE_FIND_ROOT_PATH="$sysroot" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
-    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
-    -DCMAKE_STRIP=: -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_SKIP_RPATH=TRUE -DBUILD_TESTING=OFF \
-    -DCMAKE_GENERATOR=Ninja \
-    "$source_dir"
-ninja
-DESTDIR="$work/stage" ninja install
+# The download: PKG_SOURCE_VERSION is HEAD's commit, the tarball
+# quorvik-1.0.0-COMMIT.tar.zst with quorvik-1.0.0/ in it.
+version=$(sed -n 's/^PKG_VERSION:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")
+commit=$(git -C "$checkout" rev-parse --verify HEAD)
+subdir=quorvik-$version
+mkdir -p "$work/dl"
+git clone -q "$checkout" "$work/dl/$subdir"
+(cd "$work/dl/$subdir" && git checkout -q "$commit")
+timestamp=$(cd "$work/dl/$subdir" && git log -1 --format='@%ct')
+(cd "$work/dl/$subdir" && git config core.abbrev 8 && git archive --format=tar HEAD --output="../$subdir.tar.git")
+rm -rf "${work:?}/dl/$subdir" && mkdir "$work/dl/$subdir"
+tar -C "$work/dl/$subdir" -xf "$work/dl/$subdir.tar.git"
+(cd "$work/dl" && tar --numeric-owner --owner=0 --group=0 --mode=a-s --sort=name --mtime="$timestamp" \
+    -c "$subdir" | zstd -q -T0 --ultra -20 -o "quorvik-$version-$commit.tar.zst")
+rm -rf "${work:?}/dl/$subdir" "$work/dl/$subdir.tar.git"
+
+# Unpacked where PKG_BUILD_DIR is, and configured, built and installed there.
+build=$work/build
+mkdir -p "$work/unpack"
+zstdcat "$work/dl/quorvik-$version-$commit.tar.zst" | tar -C "$work/unpack" -xf -
+mv "$work/unpack/$subdir" "$build"
+
+pie_regular=${PKG_ASLR_PIE_REGULAR-$(sed -n 's/^PKG_ASLR_PIE_REGULAR:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")}
+pic='' pie_ldflags=''
+if [ "$pie_regular" = 1 ]; then
+    pic=" -DPIC -fpic"
+    pie_ldflags=" -DPIC -fpic -specs=$toolchain/hardened-ld-pie.specs"
+fi
+cflags="-Os -pipe -mno-branch-likely -mips32r2 -mtune=24kc -fno-caller-saves -fno-plt -mips16 -minterlink-mips16 -Wformat -Werror=format-security$pic -fstack-protector -D_FORTIFY_SOURCE=1 -Wl,-z,now -Wl,-z,relro"
+ldflags="-L/usr/mips-linux-gnu/lib -fuse-ld=bfd$pie_ldflags -znow -zrelro"
+staging=$work/staging_dir/target
+export PATH="$toolchain/bin:$PATH"
+(cd "$build" &&
+    CFLAGS="$cflags " CXXFLAGS="$cflags -mips16 -minterlink-mips16 " LDFLAGS="$ldflags " \
+        cmake --no-warn-unused-cli \
+        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR=mips \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
+        -DCMAKE_C_COMPILER_LAUNCHER="" -DCMAKE_C_COMPILER="$toolchain/bin/mips-linux-gnu-gcc" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER="" -DCMAKE_CXX_COMPILER="$toolchain/bin/mips-linux-gnu-g++" \
+        -DCMAKE_ASM_COMPILER_LAUNCHER="" -DCMAKE_ASM_COMPILER="$toolchain/bin/mips-linux-gnu-gcc" \
+        -DCMAKE_EXE_LINKER_FLAGS:STRING="$ldflags" \
+        -DCMAKE_MODULE_LINKER_FLAGS:STRING="$ldflags -Wl,-Bsymbolic-functions" \
+        -DCMAKE_SHARED_LINKER_FLAGS:STRING="$ldflags -Wl,-Bsymbolic-functions" \
+        -DCMAKE_AR="/usr/bin/mips-linux-gnu-gcc-ar" -DCMAKE_NM="/usr/bin/mips-linux-gnu-gcc-nm" \
+        -DCMAKE_RANLIB="/usr/bin/mips-linux-gnu-gcc-ranlib" \
+        -DCMAKE_FIND_ROOT_PATH="$staging/usr;/usr" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=BOTH \
+        -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
+        -DCMAKE_STRIP=: -DCMAKE_INSTALL_PREFIX=/usr -DDL_LIBRARY="$staging" -DCMAKE_PREFIX_PATH="$staging" \
+        -DCMAKE_SKIP_RPATH=TRUE -DCMAKE_EXPORT_PACKAGE_REGISTRY=FALSE -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=TRUE \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=TRUE \
+        -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=TRUE \
+        -DCMAKE_GENERATOR="Ninja" "$build")
+MAKEFLAGS="" ninja -j1 -C "$build"
+DESTDIR="$work/stage" MAKEFLAGS="" ninja -j1 -C "$build" install

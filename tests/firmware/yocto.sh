@@ -1,50 +1,105 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and installs quorvik as a Yocto recipe does (cmake.bbclass): a
-# generated toolchain.cmake, no build type, no BUILD_TESTING, Ninja, with
-# Debian's MIPS cross compiler in the SDK's place and / standing for the
-# native sysroot.
-#   yocto.sh SOURCE WORK    builds in WORK/build, installs into WORK/stage
+# Builds and installs quorvik as OpenEmbedded-Core (master, blacksail) builds
+# its recipe (packaging/yocto/meta-quorvik) for MACHINE qemumips: the commit
+# AUTOREV finds at the checkout's HEAD (usehead=1), fetched into a bare
+# mirror and unpacked as a shared clone into S, configured out of tree in B
+# (cmake.bbclass) with the generated toolchain.cmake and the task's
+# environment, built with Ninja and installed with cmake --install. Debian's
+# MIPS cross compiler stands in for the SDK's, behind the names in
+# recipe-sysroot-native, and the sysroot holds the toolchain's libraries.
+#   yocto.sh CHECKOUT WORK    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
-source_dir=$1
+checkout=$1
 work=$2
-sysroot=/usr/mips-linux-gnu
 
-arch_flags="-meb -mabi=32 -mhard-float -march=mips32r2"
-cflags="$arch_flags -O2 -pipe -g -feliminate-unused-debug-types -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
-cxxflags="$cflags -fvisibility-inlines-hidden"
-ldflags="$arch_flags -Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed -Wl,-z,relro,-z,now"
+pv=$(sed -n 's/^PV \.= "\(.*\)"$/\1/p' "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb)
+recipe=$(basename "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb .bb)
+pv=${recipe#quorvik_}$pv
+s=$work/sources/quorvik-$pv
+b=$work/build
+sysroot=$work/recipe-sysroot
+native=$work/recipe-sysroot-native
+mkdir -p "$b" "$sysroot/usr" "$native/usr/bin/mips-linux-gnu"
+ln -s /usr/mips-linux-gnu/lib "$sysroot/lib"
+for tool in gcc g++ gcc-ar gcc-nm gcc-ranlib ld as strip objcopy readelf; do
+    ln -s "/usr/bin/mips-linux-gnu-$tool" "$native/usr/bin/mips-linux-gnu/mips-linux-gnu-$tool"
+done
 
-mkdir -p "$work/build"
+# do_fetch and do_unpack.
+srcrev=$(git ls-remote "file://$checkout" HEAD | awk '$2 == "HEAD" { print $1 }')
+git clone -q --bare --mirror "$checkout" "$work/downloads/git2/checkout"
+git clone -q -n -s "$work/downloads/git2/checkout" "$s"
+git -C "$s" remote set-url origin "file://$checkout"
+git -C "$s" checkout -q "$srcrev"
+
+# The flags of bitbake -e quorvik, but for -fcanon-prefix-map before the
+# prefix maps: OE-Core's gcc 15 has it, Debian's gcc 12 does not, and it
+# changes only how the debug information's paths are written.
+tune="-EB -mabi=32 -mhard-float -march=mips32r2"
+cc_arch=" $tune -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 -fstack-protector-strong  -O2 -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
+prefix_map=" -ffile-prefix-map=$s=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$b=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$sysroot=  -ffile-prefix-map=$native= "
+optimization="-O2 -g $prefix_map -pipe"
+ldflags="-Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed -Wl,-z,relro,-z,now"
+c_flags="$cc_arch  --sysroot=$sysroot  $optimization"
+cxx_flags="$c_flags -fvisibility-inlines-hidden"
+
 cat >"$work/toolchain.cmake" <<TOOLCHAIN
+set( CMAKE_CROSSCOMPILING TRUE )
 set( CMAKE_SYSTEM_NAME Linux )
 set( CMAKE_SYSTEM_PROCESSOR mips )
-set( CMAKE_C_COMPILER /usr/bin/mips-linux-gnu-gcc )
-set( CMAKE_CXX_COMPILER /usr/bin/mips-linux-gnu-g++ )
+set( CMAKE_C_COMPILER mips-linux-gnu-gcc )
+set( CMAKE_CXX_COMPILER mips-linux-gnu-g++ )
+set( CMAKE_C_COMPILER_LAUNCHER  )
+set( CMAKE_CXX_COMPILER_LAUNCHER  )
+set( CMAKE_ASM_COMPILER mips-linux-gnu-gcc )
 find_program( CMAKE_AR mips-linux-gnu-gcc-ar DOC "Archiver" REQUIRED )
 
-set( CMAKE_C_FLAGS "$cflags" CACHE STRING "CFLAGS" )
-set( CMAKE_CXX_FLAGS "$cxxflags" CACHE STRING "CXXFLAGS" )
+set( CMAKE_C_FLAGS "$c_flags" CACHE STRING "CFLAGS" )
+set( CMAKE_CXX_FLAGS "$cxx_flags" CACHE STRING "CXXFLAGS" )
+set( CMAKE_ASM_FLAGS "$c_flags" CACHE STRING "ASM FLAGS" )
 set( CMAKE_C_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional CFLAGS for release" )
 set( CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional CXXFLAGS for release" )
-set( CMAKE_C_LINK_FLAGS "$ldflags" CACHE STRING "LDFLAGS" )
-set( CMAKE_CXX_LINK_FLAGS "$cxxflags $ldflags" CACHE STRING "LDFLAGS" )
+set( CMAKE_ASM_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional ASM FLAGS for release" )
+set( CMAKE_C_LINK_FLAGS "$cc_arch  --sysroot=$sysroot  $ldflags" CACHE STRING "LDFLAGS" )
+set( CMAKE_CXX_LINK_FLAGS "$cxx_flags $ldflags" CACHE STRING "LDFLAGS" )
 
-set( CMAKE_FIND_ROOT_PATH $sysroot / )
+set( CMAKE_FIND_ROOT_PATH $sysroot $native     $work/scripts $work/hosttools )
+set( CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY )
 set( CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY )
 set( CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY )
 set( CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY )
-set( CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY )
 set( CMAKE_PROGRAM_PATH "/" )
+
+set( CMAKE_SYSROOT "$sysroot" )
+set( ENV{QT_CONF_PATH} $work/qt.conf )
+set( CMAKE_INSTALL_RPATH  )
+set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
+list(APPEND CMAKE_MODULE_PATH "$sysroot/usr/share/cmake/Modules/")
+set( CMAKE_LIBRARY_PATH /usr/lib /usr/lib)
+list(APPEND CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES /usr/include)
+list(APPEND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include)
 TOOLCHAIN
 
-cmake -G Ninja -DCMAKE_MAKE_PROGRAM=ninja \
-    -DCMAKE_INSTALL_PREFIX:PATH=/usr -DCMAKE_INSTALL_BINDIR:PATH=bin \
-    -DCMAKE_INSTALL_LIBDIR:PATH=lib -DCMAKE_INSTALL_SYSCONFDIR:PATH=/etc \
-    -DCMAKE_INSTALL_DATAROOTDIR:PATH=share \
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+# The task's environment, as bitbake exports it.
+export PATH="$native/usr/bin/mips-linux-gnu:$PATH"
+export CC="mips-linux-gnu-gcc $cc_arch --sysroot=$sysroot" CXX="mips-linux-gnu-g++ $cc_arch --sysroot=$sysroot"
+export CFLAGS=" $optimization" CXXFLAGS=" $optimization -fvisibility-inlines-hidden" CPPFLAGS="" LDFLAGS="$ldflags"
+
+# do_configure, do_compile, do_install.
+cd "$b"
+cmake \
+    -G 'Ninja' -DCMAKE_MAKE_PROGRAM=ninja \
+    "$s" \
+    -DCMAKE_INSTALL_PREFIX:PATH=/usr -DCMAKE_INSTALL_BINDIR:PATH=bin -DCMAKE_INSTALL_SBINDIR:PATH=sbin \
+    -DCMAKE_INSTALL_LIBEXECDIR:PATH=libexec -DCMAKE_INSTALL_SYSCONFDIR:PATH=/etc \
+    -DCMAKE_INSTALL_SHAREDSTATEDIR:PATH=../com -DCMAKE_INSTALL_LOCALSTATEDIR:PATH=/var \
+    -DCMAKE_INSTALL_LIBDIR:PATH=lib -DCMAKE_INSTALL_INCLUDEDIR:PATH=include \
+    -DCMAKE_INSTALL_DATAROOTDIR:PATH=share -DPYTHON_EXECUTABLE:PATH=/usr/bin/python3 \
+    -DPython_EXECUTABLE:PATH=/usr/bin/python3 -DPython3_EXECUTABLE:PATH=/usr/bin/python3 -DLIB_SUFFIX= \
+    -DCMAKE_INSTALL_SO_NO_EXE=0 -DCMAKE_TOOLCHAIN_FILE:FILEPATH="$work/toolchain.cmake" \
     -DCMAKE_NO_SYSTEM_FROM_IMPORTED=1 -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON \
-    -DFETCHCONTENT_FULLY_DISCONNECTED=ON -Wno-dev \
-    -S "$source_dir" -B "$work/build"
-cmake --build "$work/build"
-DESTDIR="$work/stage" cmake --build "$work/build" --target install
+    -DFETCHCONTENT_FULLY_DISCONNECTED=ON -DCMAKE_EXPORT_COMPILE_COMMANDS:BOOL=ON \
+    -Wno-dev
+VERBOSE=1 cmake --build "$b" --target all --
+DESTDIR="$work/stage" VERBOSE=1 cmake --install "$b"

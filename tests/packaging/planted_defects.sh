@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Shows that scripts/check-packages catches what it is there for: in a copy
-# of the files the packages are checked against (a git work tree of its
-# own, with a build/ folder), the unplanted copy must pass; then each defect
-# below is planted alone in a fresh copy, and the check must fail with the
-# messages named. Uses the OpenWrt replay's install, as the check does.
+# of the files the packages are checked against (a git repository of its
+# own with them committed, and besides a build/ folder, an untracked file
+# and an uncommitted edit, which no package may build), the unplanted copy
+# must pass; then each defect below is planted alone in a fresh copy, and
+# the check must fail with the messages named. Uses the OpenWrt replay's
+# install, as the check does.
 #   tests/packaging/planted_defects.sh
 set -euo pipefail
 
@@ -16,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 br=packaging/buildroot/package/quorvik
 makefile=packaging/openwrt/quorvik/Makefile
 recipe="packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb"
+libstdcpp=$br/remove-unneeded-libstdcpp
 
 # What is planted, in which file, with which sed -E program, and what the
 # check's messages must hold (each of the texts between " && ").
@@ -23,7 +26,7 @@ recipe="packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb"
 defects=(
     "the version changed in CMake only" CMakeLists.txt
     's/(project\(quorvik VERSION )[0-9.]+/\19.9.9/'
-    "QUORVIK_VERSION 1.0.0 is not the version of project() && PKG_VERSION is '1.0.0', not '9.9.9' && the recipe's version 1.0.0 is not"
+    "PKG_VERSION is '1.0.0', not '9.9.9' && the recipe's version 1.0.0 is not"
 
     "one byte of LICENSE changed" LICENSE
     '1s/^MIT/NIT/'
@@ -69,13 +72,29 @@ defects=(
     's/<security@/<maintainers@/'
     "PKG_MAINTAINER is not && is not the contact"
 
-    "OpenWrt's Build/Prepare copying build/" "$makefile"
-    's/ --exclude=\.\/build//'
-    "Build/Prepare: the source copied is not the tracked files"
+    "Buildroot's package building the work tree, untracked files and edits too" "$br/quorvik.mk"
+    's/^QUORVIK_SITE_METHOD = git$/QUORVIK_SITE_METHOD = local/'
+    "QUORVIK_SITE_METHOD is not git && (QUORVIK_SITE_METHOD local): the source is not HEAD's committed tree && untracked-probe.txt"
 
-    "Buildroot's copy taking build/" "$br/quorvik.mk"
-    's/--exclude \/build //'
-    "quorvik.mk: the source copied is not the tracked files"
+    "OpenWrt's package copying the work tree, untracked files and edits too" "$makefile"
+    's/^(define Package\/quorvik\/install)$/define Build\/Prepare\n\tmkdir -p $(PKG_BUILD_DIR)\n\ttar -C $(QUORVIK_CHECKOUT) --exclude=.\/build --exclude=.\/.git -cf - . | tar -C $(PKG_BUILD_DIR) -xf -\nendef\n\n\1/'
+    "(download and Build/Prepare): the source is not HEAD's committed tree && untracked-probe.txt"
+
+    "the Yocto recipe inheriting externalsrc" "$recipe"
+    's/^(inherit cmake)$/inherit externalsrc\nEXTERNALSRC := "${QUORVIK_CHECKOUT}"\n\1/'
+    "inherits externalsrc && sets EXTERNALSRC"
+
+    "OpenWrt's package without its PIE opt-in" "$makefile"
+    '/^PKG_ASLR_PIE_REGULAR:=1$/d'
+    "no PKG_ASLR_PIE_REGULAR:=1"
+
+    "the libstdc++ hook removing the library that a program needs" "$libstdcpp"
+    's/^if \[ -n "\$needing" \]; then$/if false; then/'
+    "libstdc++ removed where a program needs it"
+
+    "the Yocto replay without _TIME_BITS=64" tests/firmware/yocto.sh
+    's/ -D_TIME_BITS=64//'
+    "the real yocto build's -D_TIME_BITS=64 not in the replay"
 
     "OpenWrt's install step installing the manual page too" "$makefile"
     's/^(\t\$\(INSTALL_BIN\) .*)$/\1\n\t$(INSTALL_DIR) $(1)\/usr\/share\/man\/man1\n\t$(INSTALL_DATA) $(PKG_INSTALL_DIR)\/usr\/share\/man\/man1\/quorvik.1 $(1)\/usr\/share\/man\/man1\//'
@@ -90,15 +109,19 @@ defects=(
     "does not name scarthgap"
 )
 
-# The files the check reads, in a work tree of their own, and a build/
-# folder that no package may take in.
+# The files the check reads, committed in a repository of their own, and a
+# build/ folder, an untracked file and an uncommitted edit that no package
+# may take in.
 base=$work/base
 mkdir -p "$base"
-(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore packaging "$base")
+(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore packaging tests/firmware "$base")
 git -C "$base" init -q
 git -C "$base" add -A
+git -C "$base" -c user.name=planted -c user.email=planted@quorvik.invalid commit -q -m "the files checked"
 mkdir -p "$base/build/host"
 echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
+echo "not committed" >"$base/untracked-probe.txt"
+echo "# an edit not committed" >>"$base/.gitignore"
 
 echo "-- the copy as it is"
 if ! "$root/scripts/check-packages" "$base" >"$work/log" 2>&1; then

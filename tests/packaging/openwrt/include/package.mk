@@ -4,10 +4,14 @@
 # CATEGORY, TITLE or URL, and makes three targets of the package's own
 # macros:
 #   values     prints the package's variables, one NAME=VALUE a line
-#   prepare    runs Build/Prepare
+#   prepare    runs Build/Prepare: the package's own, or by default the
+#              download and unpack of a git source (include/download.mk):
+#              PKG_SOURCE_URL cloned, PKG_SOURCE_VERSION checked out, its
+#              git archive unpacked into PKG_BUILD_DIR
 #   install    runs Package/NAME/install into $(DESTINATION)
 PKG_BUILD_DIR?=$(BUILD_DIR)/$(PKG_NAME)-$(PKG_VERSION)
 PKG_INSTALL_DIR?=$(PKG_BUILD_DIR)/ipkg-install
+DL_DIR?=$(TOPDIR)/dl
 
 define Package/Default
   SECTION:=
@@ -17,6 +21,15 @@ define Package/Default
   DEPENDS:=
 endef
 
+define Build/Prepare/Default
+	$(if $(filter git,$(PKG_SOURCE_PROTO)),,$(error Build/Prepare/Default: no git source))
+	rm -rf $(DL_DIR)/$(PKG_NAME) && mkdir -p $(DL_DIR) $(PKG_BUILD_DIR)
+	git clone -q $(PKG_SOURCE_URL) $(DL_DIR)/$(PKG_NAME)
+	git -C $(DL_DIR)/$(PKG_NAME) checkout -q $(PKG_SOURCE_VERSION)
+	git -C $(DL_DIR)/$(PKG_NAME) archive --format=tar HEAD | tar -C $(PKG_BUILD_DIR) -xf -
+endef
+Build/Prepare=$(Build/Prepare/Default)
+
 openwrt_values:=PKG_NAME PKG_VERSION PKG_RELEASE PKG_LICENSE PKG_LICENSE_FILES \
 	PKG_MAINTAINER PKG_INSTALL SECTION CATEGORY TITLE URL DEPENDS
 
@@ -24,10 +37,11 @@ define BuildPackage
 $(eval $(Package/Default))
 $(eval $(Package/$(1)))
 $(foreach field,SECTION CATEGORY TITLE URL,$(if $($(field)),,$(error Package/$(1) sets no $(field))))
-$(foreach macro,Package/$(1)/description Package/$(1)/install Build/Prepare,\
+$(foreach macro,Package/$(1)/description Package/$(1)/install,\
 	$(if $(value $(macro)),,$(error $(macro) is not defined)))
 values:
 	@:$$(foreach name,$(openwrt_values),$$(info $$(name)=$$($$(name))))
+	@:$$(foreach name,PKG_SOURCE_PROTO PKG_SOURCE_URL PKG_SOURCE_VERSION PKG_ASLR_PIE_REGULAR,$$(info $$(name)=$$(if $$(filter undefined,$$(origin $$(name))),,$$($$(name)))))
 	@:$$(foreach name,CMAKE_OPTIONS CMAKE_HOST_OPTIONS,$$(info $$(name)=$$(origin $$(name)) $$(value $$(name))))
 prepare:
 	$$(Build/Prepare)

@@ -10,11 +10,15 @@ SECTION = "net"
 LICENSE = "MIT"
 LIC_FILES_CHKSUM = "file://LICENSE;md5=b58332e05865fc97c95d9c0f95a106a8"
 
-# The source is the checkout this layer is in, five folders up from this
-# recipe. externalsrc builds it where it is, in a build folder of the
-# recipe's own, so neither the checkout's build/ nor its .git is taken in.
-inherit externalsrc
-EXTERNALSRC := "${@os.path.realpath('${THISDIR}/../../../../..')}"
+# The source is the committed tree of the checkout this layer is in, five
+# folders up from this recipe, fetched from its own repository at HEAD's
+# commit like any git recipe: the tracked files, never the work tree. The
+# package's version carries the commit. destsuffix puts it where S is by
+# default in every series the layer supports.
+QUORVIK_CHECKOUT := "${@os.path.realpath('${THISDIR}/../../../../..')}"
+SRC_URI = "git://${QUORVIK_CHECKOUT};protocol=file;usehead=1;destsuffix=${BP}"
+SRCREV = "${AUTOREV}"
+PV .= "+git"
 
 inherit cmake
 
