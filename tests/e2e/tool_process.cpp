@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <iterator>
+#include <sstream>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -57,18 +59,65 @@ static int bind_daemon_port()
     return fd;
 }
 
-static std::vector<std::string> take_datagrams_from(int fd)
+// A datagram that the sender handed to the kernel may still be on its way
+// over loopback when the sender has ended: the receiving side runs in a
+// softirq, which a busy kernel defers to ksoftirqd. So what is taken is what
+// has arrived once the number expected have, or once nothing more is on
+// its way (more_may_come), or at the bound.
+static std::vector<std::string> take_datagrams_from(int fd, std::size_t expected,
+                                                    const std::function<bool(std::size_t)>& more_may_come)
 {
-    // Loopback delivers at once: once the sender has ended, all is queued.
     std::vector<std::string> datagrams;
     char buffer[65536];
-    for (;;) {
+    for (int waited_ms = 0;;) {
         const ssize_t count = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0)
+        if (count >= 0) {
+            datagrams.emplace_back(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (datagrams.size() >= expected || !more_may_come(datagrams.size()) ||
+            waited_ms >= wait_bound_ms)
             break;
-        datagrams.emplace_back(buffer, static_cast<std::size_t>(count));
+        const int slice_ms = 10;
+        pollfd arrival = {fd, POLLIN, 0};
+        (void)poll(&arrival, 1, slice_ms);
+        waited_ms += slice_ms;
     }
     return datagrams;
+}
+
+// The UDP datagrams that this process's network namespace has sent, and
+// those it has dropped, for want of a socket or for errors, as the kernel
+// counts them (/proc/net/snmp); false when it cannot be read.
+static bool udp_counts(long& sent, long& dropped)
+{
+    std::ifstream snmp("/proc/self/net/snmp");
+    std::string names;
+    std::string values;
+    while (std::getline(snmp, names) && std::getline(snmp, values)) {
+        if (names.rfind("Udp: ", 0) != 0)
+            continue;
+        std::istringstream name_words(names.substr(5));
+        std::istringstream value_words(values.substr(values.find(' ') + 1));
+        std::string name;
+        long value = 0;
+        long no_ports = -1;
+        long in_errors = -1;
+        sent = -1;
+        while (name_words >> name && value_words >> value) {
+            if (name == "NoPorts")
+                no_ports = value;
+            else if (name == "InErrors")
+                in_errors = value;
+            else if (name == "OutDatagrams")
+                sent = value;
+        }
+        dropped = no_ports + in_errors;
+        return sent >= 0 && no_ports >= 0 && in_errors >= 0;
+    }
+    return false;
 }
 
 // What the process started does before it execs its program. It is a fork
@@ -339,6 +388,7 @@ StartedProcess::StartedProcess(const std::vector<std::string>& argv, const RunOp
     out_fd_ = out_pipe[0];
     err_fd_ = err_pipe[0];
     if (options.ipv4_only) {
+        expected_datagrams_ = options.expected_datagrams;
         close(channel[1]);
         daemon_fd_ = receive_descriptor(channel[0]);
         close(channel[0]);
@@ -391,7 +441,9 @@ ProcessResult StartedProcess::finish(int bound_ms)
     }
     pid_ = -1;
     if (daemon_fd_ >= 0) {
-        result_.datagrams = take_datagrams_from(daemon_fd_);
+        // That namespace is gone: its counts cannot be read.
+        result_.datagrams =
+            take_datagrams_from(daemon_fd_, expected_datagrams_, [](std::size_t) { return true; });
         close(daemon_fd_);
         daemon_fd_ = -1;
     }
@@ -538,7 +590,11 @@ void Fifo::send()
         (void)write(fd_, "\n", 1);
 }
 
-DaemonSocket::DaemonSocket() : fd_(bind_daemon_port()) {}
+DaemonSocket::DaemonSocket() : fd_(bind_daemon_port())
+{
+    if (!udp_counts(sent_, dropped_))
+        sent_ = -1;
+}
 
 DaemonSocket::~DaemonSocket()
 {
@@ -547,9 +603,21 @@ DaemonSocket::~DaemonSocket()
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): it drains the socket
-std::vector<std::string> DaemonSocket::take_datagrams()
+std::vector<std::string> DaemonSocket::take_datagrams(std::size_t expected)
 {
-    return take_datagrams_from(fd_);
+    // The tests send nothing themselves: what the namespace sent since the
+    // last take, less what it dropped, is what may still arrive. Without the
+    // kernel's counts, the bound alone ends the wait.
+    const auto more_may_come = [this](std::size_t arrived) {
+        long sent = 0;
+        long dropped = 0;
+        return sent_ < 0 || !udp_counts(sent, dropped) ||
+               sent - sent_ > static_cast<long>(arrived) + (dropped - dropped_);
+    };
+    std::vector<std::string> datagrams = take_datagrams_from(fd_, expected, more_may_come);
+    if (!udp_counts(sent_, dropped_))
+        sent_ = -1;
+    return datagrams;
 }
 
 std::string read_file(const std::string& path)

@@ -39,6 +39,8 @@ struct RunOptions {
     // IPv6 only (net.ipv6.bindv6only=1), or where there is no IPv6 at all
     // when the kernel has none.
     bool ipv4_only = false;
+    // How many datagrams that namespace's port is waited for, at the end.
+    std::size_t expected_datagrams = 0;
     // A child that the caller forks before it execs the program, so that the
     // program inherits it.
     InheritedChild* inherited_child = nullptr;
@@ -67,6 +69,7 @@ private:
     int out_fd_ = -1;
     int err_fd_ = -1;
     int daemon_fd_ = -1;
+    std::size_t expected_datagrams_ = 0;
     std::string scratch_;
     ProcessResult result_;
 };
@@ -142,12 +145,18 @@ public:
     DaemonSocket& operator=(DaemonSocket&&) = delete;
 
     bool bound() const { return fd_ >= 0; }
-    // Every datagram that has arrived so far; they are then gone from the
-    // socket, so this is no const member.
-    std::vector<std::string> take_datagrams();
+    // Every datagram that has arrived, once the number expected have, or
+    // nothing more is on its way, or the wait has reached its bound; they
+    // are then gone from the socket, so this is no const member. A check
+    // that expects none waits for nothing: the datagram of an earlier run
+    // was waited for by that run's own check.
+    std::vector<std::string> take_datagrams(std::size_t expected = 0);
 
 private:
     int fd_ = -1;
+    // The namespace's UDP counts at the last take, or -1 where there are none.
+    long sent_ = -1;
+    long dropped_ = 0;
 };
 
 struct DeviceCall {

@@ -176,7 +176,7 @@ TEST_F(Tool, SendsTheMessageAloneForThePinForOtherWordsAndWithExtraArguments)
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(result.out, "") << describe(c.arguments);
         EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);
-        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.message})
+        EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{c.message})
             << describe(c.arguments);
         EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{}) << describe(c.arguments);
     }
@@ -202,7 +202,7 @@ TEST_F(Tool, StoresCommitsAndGetsTheFourNetworkSettings)
     for (const Setting& c : cases) {
         const std::string& value = c.arguments[1];
         const ProcessResult result = run(c.arguments);
-        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.arguments[0] + " " + value});
+        EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{c.arguments[0] + " " + value});
         EXPECT_EQ(read_device_calls(store_), settings_calls(c.setting, value))
             << describe(c.arguments);
         // What get prints is all the run prints.
@@ -217,7 +217,7 @@ TEST_F(Tool, RunsNothingThatAValueHolds)
 {
     for (const std::string& value : hostile_values) {
         const ProcessResult result = run({"ssid", value});
-        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid " + value});
+        EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{"ssid " + value});
         EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", value)) << value;
         EXPECT_EQ(result.out, value + "\n") << value;
         EXPECT_EQ(result.exit_status(), 0) << value;
@@ -235,7 +235,7 @@ TEST_F(Tool, AFailedSetStillCommitsAndGetsAndTheStatusIsGets)
     EXPECT_EQ(read_device_calls(store_), settings_calls("ssid", "NewNet"));
     EXPECT_EQ(result.out, "OldNet\n");
     EXPECT_EQ(result.exit_status(), 0);
-    EXPECT_EQ(daemon_.take_datagrams(), (std::vector<std::string>{"ssid OldNet", "ssid NewNet"}));
+    EXPECT_EQ(daemon_.take_datagrams(2), (std::vector<std::string>{"ssid OldNet", "ssid NewNet"}));
 }
 
 TEST_F(Tool, AFailedGetIsTheRunsExitStatus)
@@ -309,7 +309,7 @@ TEST_F(Tool, ExitsWith127WhenNoShellCanRunAndNeedsNoneToSendAlone)
         const ProcessResult result = run(c.arguments);
         EXPECT_EQ(result.out, "") << describe(c.arguments);
         EXPECT_EQ(result.exit_status(), c.exit_status) << describe(c.arguments);
-        EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{c.message})
+        EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{c.message})
             << describe(c.arguments);
         EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{}) << describe(c.arguments);
     }
@@ -357,7 +357,7 @@ TEST_F(Tool, RefusesOverlongInputWholeBeforeSendingAnything)
         const ProcessResult result = run(c.arguments);
         if (c.fits) {
             EXPECT_EQ(result.exit_status(), 0) << describe(c.arguments);
-            EXPECT_EQ(daemon_.take_datagrams().size(), 1U) << describe(c.arguments);
+            EXPECT_EQ(daemon_.take_datagrams(1).size(), 1U) << describe(c.arguments);
             forget_calls();
         } else {
             // The value is never echoed: it may be a pass phrase.
@@ -481,7 +481,7 @@ TEST_F(Tool, AFailedForkExitsWith127AndWaitsForNoInheritedChild)
     remove_tree(folder);
     EXPECT_EQ(result.exit_status(), 127) << describe_wait_status(result.wait_status);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(daemon_.take_datagrams(), std::vector<std::string>{"ssid HomeNet"});
+    EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{"ssid HomeNet"});
     EXPECT_EQ(read_device_calls(store_), std::vector<DeviceCall>{});
 }
 
@@ -490,6 +490,7 @@ TEST_F(Tool, SendsOverIPv4WhereIPv6SocketsAreIPv6Only)
     // Where the kernel has no IPv6, as on many devices, the same run shows
     // that the tool needs none.
     options_.ipv4_only = true;
+    options_.expected_datagrams = 1;
     const ProcessResult result = run({"ssid", "HomeNet"});
     EXPECT_EQ(result.datagrams, std::vector<std::string>{"ssid HomeNet"});
     EXPECT_EQ(result.exit_status(), 0);
