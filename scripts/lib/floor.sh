@@ -5,7 +5,12 @@
 # which the oldest cores trap.
 #   floor_beyond BINARY TARGET   prints "FUNCTION INSTRUCTION..." for each
 #                                function that holds such instructions
-#   floor_check BINARY TARGET    fails, naming them, when there are any
+#   floor_check BINARY TARGET [ALLOW]
+#                                fails, naming them, when there are any but
+#                                those that the allow-list ALLOW names
+#                                (lines "FUNCTION INSTRUCTION...", and
+#                                comments that say why each is never run
+#                                on a core that lacks it)
 # MIPS: the release-2 instructions of scripts/lib/mips.sh. arm and aarch64:
 # every instruction is assembled again with the floor's assembler flags
 # (the table's floor_as); what the assembler refuses there is beyond the
@@ -35,8 +40,14 @@ floor_source() {
         NF < 3 || $1 != "" { next }
         {
             raw = $2; gsub(/ +$/, "", raw)
-            mnemonic = $3; operands = $4
+            mnemonic = $3; operands = $4; comment = $5
             sub(/[ \t]*(@|\/\/|;).*$/, "", operands)
+            # A VFP constant, which the disassembly gives as its encoding
+            # and then, in the comment, as its value.
+            if (family == "arm" && mnemonic ~ /^vmov\.f(32|64)$/ && operands ~ /#[0-9]+$/) {
+                n = split(comment, words, " ")
+                sub(/#[0-9]+$/, "#" words[n], operands)
+            }
             if (mnemonic ~ /^\.(word|short|byte)$/) next
             if (mnemonic == "" || mnemonic ~ /^[.;@<]/) {
                 print "# " name " undecodable:" raw
@@ -105,8 +116,12 @@ floor_beyond() {
 }
 
 floor_check() {
-    local binary=$1 target=$2 beyond
+    local binary=$1 target=$2 allow=${3:-/dev/null} beyond
     beyond=$(floor_beyond "$binary" "$target") || return 1
+    # What the allow-list names for a function is taken off its line.
+    beyond=$(awk 'NR == FNR { sub(/#.*/, ""); for (i = 2; i <= NF; i++) allowed[$1, $i] = 1; next }
+        { line = $1; for (i = 2; i <= NF; i++) if (!(($1, $i) in allowed)) line = line " " $i
+          if (line != $1) print line }' "$allow" - <<<"$beyond")
     if [ -n "$beyond" ]; then
         echo "${0##*/}: $binary holds instructions beyond the floor of $target ($(target_field "$target" oldest_core)) in:" >&2
         sed 's/^/  /' <<<"$beyond" >&2

@@ -58,6 +58,7 @@ part_inputs() {
         part_files+=(scripts/lib/apt-source.sh scripts/lib/kconfig.sh scripts/lib/mips.sh scripts/lib/floor.sh
             tests/device/busybox.config tests/device/busybox-hush.config)
         [ "$(target_field "$target" family)" != mips ] || part_files+=("$(busybox_allow_list "$target")")
+        [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils bzip2 "$headers")
         part_versions+=("$headers")
         part_needs=(musl)
@@ -65,6 +66,7 @@ part_inputs() {
     bash)
         part_columns+=(family floor_as)
         part_files+=(scripts/lib/apt-source.sh scripts/lib/floor.sh)
+        [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils)
         part_needs=(musl)
         ;;
@@ -73,6 +75,12 @@ part_inputs() {
         return 1
         ;;
     esac
+}
+
+# The allow-list of the instructions beyond the floor that the guest's
+# programs of an arm or aarch64 target may hold, where the family has one.
+floor_allow_list() {
+    echo "tests/device/floor-allow-$(target_field "$1" family)"
 }
 
 # The allow-list of release-2 instructions in a MIPS target's BusyBox: which
