@@ -34,8 +34,8 @@ floor_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # hint-space instruction (a no-op on cores that lack it) becomes the hint
 # it is, and the data in the code is left out.
 floor_source() {
-    local binary=$1 family=$2
-    "$(target_field "$3" prefix)-objdump" -d --no-addresses -w "$binary" | awk -F'\t' -v family="$family" '
+    local disassembly=$1 family=$2
+    awk -F'\t' -v family="$family" '
         /^<.*>:$/ { name = substr($0, 2, length($0) - 3); next }
         NF < 3 || $1 != "" { next }
         {
@@ -71,21 +71,34 @@ floor_source() {
             line = mode mnemonic " " operands
             if (sub(/<[^>]*>$/, "2f", line)) line = line "; .balign 4; .space 4; 2:"
             print line
-        }'
+        }' "$disassembly"
 }
 
 floor_beyond() {
     local binary=$1 target=$2 family source errors
     family=$(target_field "$target" family) || return 2
+    "$(target_field "$target" prefix)-objdump" -f "$binary" >/dev/null || return 2
     if [ "$family" = mips ]; then
         mips_r2_functions "$binary"
         return 0
     fi
     source=$(mktemp)
+    # A binary that cannot be disassembled, or holds no instruction, is no
+    # binary that passed.
+    if ! "$(target_field "$target" prefix)-objdump" -d --no-addresses -w "$binary" >"$source.dis"; then
+        rm -f "$source" "$source.dis"
+        return 2
+    fi
     {
         [ "$family" != arm ] || echo ".syntax unified"
-        floor_source "$binary" "$family" "$target"
+        floor_source "$source.dis" "$family"
     } >"$source"
+    rm -f "$source.dis"
+    if ! grep -q '^# ' "$source"; then
+        echo "${0##*/}: $binary holds no instruction to scan" >&2
+        rm -f "$source"
+        return 2
+    fi
     local as_flags
     read -r -a as_flags <<<"$(target_field "$target" floor_as)"
     [ "$family" != arm ] || as_flags+=(-mimplicit-it=always)
@@ -119,7 +132,7 @@ floor_check() {
     local binary=$1 target=$2 allow=${3:-/dev/null} beyond
     beyond=$(floor_beyond "$binary" "$target") || return 1
     # What the allow-list names for a function is taken off its line.
-    beyond=$(awk 'NR == FNR { sub(/#.*/, ""); for (i = 2; i <= NF; i++) allowed[$1, $i] = 1; next }
+    beyond=$(awk -v allow="$allow" 'FILENAME == allow { sub(/#.*/, ""); for (i = 2; i <= NF; i++) allowed[$1, $i] = 1; next }
         { line = $1; for (i = 2; i <= NF; i++) if (!(($1, $i) in allowed)) line = line " " $i
           if (line != $1) print line }' "$allow" - <<<"$beyond")
     if [ -n "$beyond" ]; then
