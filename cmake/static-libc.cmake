@@ -5,7 +5,8 @@
 # (QUORVIK_LIBC_LIB), and nothing of the compiler's own C library: no
 # standard include directory, no default start file or library. The C++
 # library's headers are the compiler's own; the tool needs nothing of its
-# library. QUORVIK_LIBC_FLAGS go to every compile and link.
+# library. QUORVIK_LIBC_FLAGS go to every compile and link,
+# QUORVIK_LIBC_LINK_FLAGS to every link.
 
 foreach(file IN ITEMS ${QUORVIK_LIBC_INCLUDE}/features.h ${QUORVIK_LIBC_LIB}/libc.a ${QUORVIK_LIBC_LIB}/crt1.o)
   if(NOT EXISTS ${file})
@@ -50,7 +51,7 @@ set(CMAKE_CXX_FLAGS_INIT "${QUORVIK_LIBC_FLAGS} -fno-pie${cxx_includes} ${libc_i
 
 set(lib ${QUORVIK_LIBC_LIB})
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-static -no-pie -nostdlib -L${lib} ${lib}/crt1.o ${lib}/crti.o ${crt_begin}")
+  "${QUORVIK_LIBC_LINK_FLAGS} -static -no-pie -nostdlib -L${lib} ${lib}/crt1.o ${lib}/crti.o ${crt_begin}")
 # The C library and the closing start files end every link, the compiler
 # checks' own included.
 foreach(language IN ITEMS C CXX)

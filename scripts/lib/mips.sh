@@ -11,9 +11,11 @@ mips_r2_instructions='ext|ins|seb|seh|wsbh|rotr|rotrv|ror|rorv|di|ei|synci|jr\.h
 # Prints "FUNCTION INSTRUCTION..." for each function of BINARY that holds
 # release-2 instructions.
 mips_r2_functions() {
-    mips-linux-gnu-objdump -d "$1" | awk -v pattern="^($mips_r2_instructions)\$" '
+    # The pattern goes through the environment: awk -v would take its
+    # backslashes for escapes.
+    mips-linux-gnu-objdump -d "$1" | pattern="^($mips_r2_instructions)\$" awk '
         /^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); next }
-        $1 ~ /:$/ && $3 ~ pattern { if (!seen[name, $3]++) held[name] = held[name] " " $3 }
+        $1 ~ /:$/ && $3 ~ ENVIRON["pattern"] { if (!seen[name, $3]++) held[name] = held[name] " " $3 }
         END { for (name in held) print name held[name] }' | sort
 }
 

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by scripts/sysroot and scripts/guest-parts: the cache of the parts
-# built from Debian's sources (the C libraries' sysroots and the booted
-# guest's kernel, BusyBox and bash). Each part is built by its recipe,
-# scripts/parts/NAME, and kept in the cache under a key made of everything
-# that goes into it: the recipe's text (with the pinned source versions),
-# the repo files it reads, the installed versions of the packages it builds
-# from or with, and the keys of the parts it builds on. A run whose keys all
-# match asks apt nothing.
-#   part_get NAME [ARGUMENT...]   sets part_dir to the part's folder in the cache
+# built from Debian's sources for a target of targets.txt (the C libraries'
+# sysroots and the booted guest's kernel, BusyBox and bash). Each part is
+# built by its recipe, scripts/parts/NAME, and kept in the cache under a key
+# made of everything that goes into it: the target's row of the table, the
+# recipe's text (with the pinned source versions), the repo files it reads,
+# the installed versions of the packages it builds from or with, and the
+# keys of the parts it builds on. A run whose keys all match asks apt
+# nothing.
+#   part_get NAME TARGET [ARGUMENT...]   sets part_dir to the part's folder in the cache
 # The cache is ${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}:
 # outside the work tree, so that the clones on one machine share it.
 
@@ -17,48 +18,80 @@ shopt -s inherit_errexit
 
 parts_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$parts_root/scripts/lib/packages.sh"
+. "$parts_root/scripts/lib/targets.sh"
 
 parts_cache() {
     echo "${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}"
 }
 
-# What each part is made from: the repo files besides its recipe, the
+# What each part is made from, for a target: the columns of the target's
+# row that its recipe reads, the repo files besides its recipe, the
 # packages it needs installed, those of them whose versions go into it, and
 # the parts it builds on. "cross" stands for the cross compiler's packages.
 part_inputs() {
-    part_files=() part_packages=(gcc-mips-linux-gnu make) part_versions=(cross) part_needs=()
-    case $1 in
+    local name=$1 target=$2 prefix headers fragment
+    prefix=$(target_field "$target" prefix)
+    headers=linux-libc-dev-$(target_field "$target" debian_arch)-cross
+    part_columns=(prefix floor_flags) part_files=() part_packages=("gcc-$prefix" make) part_versions=(cross) part_needs=()
+    case $name in
     musl)
-        part_files=(scripts/lib/apt-source.sh)
+        part_files+=(scripts/lib/apt-source.sh)
         part_packages+=(dpkg-dev xz-utils)
         ;;
     uclibc-ng)
-        part_packages+=(uclibc-source linux-libc-dev-mips-cross xz-utils)
-        part_versions+=(uclibc-source linux-libc-dev-mips-cross)
+        part_columns+=(family endian debian_arch)
+        part_packages+=(uclibc-source "$headers" xz-utils)
+        part_versions+=(uclibc-source "$headers")
         ;;
     kernel)
-        part_files=(scripts/lib/kconfig.sh tests/device/kernel.config)
+        part_columns=(prefix kernel_arch kernel_image kernel_fragments)
+        part_files+=(scripts/lib/kconfig.sh)
+        for fragment in $(target_field "$target" kernel_fragments); do
+            part_files+=("tests/device/$fragment")
+        done
         part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
         # usr/gen_init_cpio is built for this machine.
         part_versions+=(linux-source-6.1 gcc libc6-dev)
         ;;
     busybox)
-        part_files=(scripts/lib/apt-source.sh scripts/lib/kconfig.sh scripts/lib/mips.sh tests/device/busybox.config
-            tests/device/busybox-hush.config tests/device/busybox-r2-allow)
-        part_packages+=(dpkg-dev xz-utils bzip2 linux-libc-dev-mips-cross)
-        part_versions+=(linux-libc-dev-mips-cross)
+        part_columns+=(family endian floor_as debian_arch)
+        part_files+=(scripts/lib/apt-source.sh scripts/lib/kconfig.sh scripts/lib/mips.sh scripts/lib/floor.sh
+            tests/device/busybox.config tests/device/busybox-hush.config)
+        [ "$(target_field "$target" family)" != mips ] || part_files+=("$(busybox_allow_list "$target")")
+        [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
+        part_packages+=(dpkg-dev xz-utils bzip2 "$headers")
+        part_versions+=("$headers")
         part_needs=(musl)
         ;;
     bash)
-        part_files=(scripts/lib/apt-source.sh)
+        part_columns+=(family floor_as)
+        part_files+=(scripts/lib/apt-source.sh scripts/lib/floor.sh)
+        [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils)
         part_needs=(musl)
         ;;
     *)
-        echo "${0##*/}: no part $1" >&2
+        echo "${0##*/}: no part $name" >&2
         return 1
         ;;
     esac
+}
+
+# The allow-list of the instructions beyond the floor that the guest's
+# programs of an arm or aarch64 target may hold, where the family has one.
+floor_allow_list() {
+    echo "tests/device/floor-allow-$(target_field "$1" family)"
+}
+
+# The allow-list of release-2 instructions in a MIPS target's BusyBox: which
+# functions hold them depends on the byte order (a byte swap serves the
+# other order's data).
+busybox_allow_list() {
+    if [ "$(target_field "$1" endian)" = big ]; then
+        echo tests/device/busybox-r2-allow
+    else
+        echo "tests/device/busybox-r2-allow-$1"
+    fi
 }
 
 # package VERSION of each package named, or "package not installed".
@@ -73,80 +106,85 @@ package_versions() {
 # The cross compiler's packages: the one named, and those that own the
 # compiler, the assembler and linker, and libgcc, whatever their version.
 cross_versions() {
-    local files owners
-    files=("$(readlink -f "$(command -v mips-linux-gnu-gcc)")"
-        "$(readlink -f "$(command -v mips-linux-gnu-ld)")"
-        "$(readlink -f "$(mips-linux-gnu-gcc -print-libgcc-file-name)")")
+    local prefix=$1 files owners
+    files=("$(readlink -f "$(command -v "$prefix-gcc")")"
+        "$(readlink -f "$(command -v "$prefix-ld")")"
+        "$(readlink -f "$("$prefix-gcc" -print-libgcc-file-name)")")
     owners=$(dpkg-query -S "${files[@]}" | sed 's/:.*//' | sort -u)
     # shellcheck disable=SC2086 # the packages' names, one word each
-    package_versions gcc-mips-linux-gnu $owners
+    package_versions "gcc-$prefix" $owners
 }
 
 # The key's text: one line for each thing that goes into the part.
 part_key_text() {
-    local name=$1 file version need
-    part_inputs "$name"
+    local name=$1 target=$2 column file version need
+    part_inputs "$name" "$target"
     echo "part $name"
+    echo "target $target"
+    for column in "${part_columns[@]}"; do
+        echo "column $column $(target_field "$target" "$column")"
+    done
     for file in "scripts/parts/$name" "${part_files[@]}"; do
         echo "file $file $(sha256sum <"$parts_root/$file" | cut -d' ' -f1)"
     done
     for version in "${part_versions[@]}"; do
         if [ "$version" = cross ]; then
-            cross_versions
+            cross_versions "$(target_field "$target" prefix)"
         else
             package_versions "$version"
         fi
     done
     for need in "${part_needs[@]}"; do
-        echo "needs $need $(part_key "$need")"
+        echo "needs $need $(part_key "$need" "$target")"
     done
 }
 
 part_key() {
-    part_key_text "$1" | sha256sum | cut -d' ' -f1
+    part_key_text "$1" "$2" | sha256sum | cut -d' ' -f1
 }
 
 # Makes sure the part is in the cache, building it when it is not, and sets
 # part_dir to its folder there. A build runs the recipe as a process of its
 # own, with -e and pipefail, so that it stops at its first failing step; its
-# log goes to build/parts/NAME.log, and its tail is printed when it fails.
-# The recipe gets an empty folder to fill, a scratch folder, the number of
-# jobs and the ARGUMENTs; the part enters the cache only whole.
+# log goes to build/parts/TARGET/NAME.log, and its tail is printed when it
+# fails. The recipe gets an empty folder to fill, a scratch folder, the
+# number of jobs, the target and the ARGUMENTs; the part enters the cache
+# only whole.
 part_get() {
-    local name=$1 need
-    shift
-    part_inputs "$name"
+    local name=$1 target=$2 need
+    shift 2
+    part_inputs "$name" "$target"
     local needs=("${part_needs[@]}")
     install_packages "${part_packages[@]}"
     for need in "${needs[@]}"; do
-        part_inputs "$need"
+        part_inputs "$need" "$target"
         install_packages "${part_packages[@]}"
     done
     local key cache
-    key=$(part_key "$name")
+    key=$(part_key "$name" "$target")
     cache=$(parts_cache)/$name
     part_dir=$cache/$key
     if [ -d "$part_dir" ]; then
-        echo "$name: cache hit (${key:0:12}, $part_dir)"
+        echo "$name ($target): cache hit (${key:0:12}, $part_dir)"
         return 0
     fi
-    echo "$name: not in the cache (${key:0:12}), building"
-    local work=$parts_root/build/parts/$name log=$parts_root/build/parts/$name.log new start
+    echo "$name ($target): not in the cache (${key:0:12}), building"
+    local work=$parts_root/build/parts/$target/$name log=$parts_root/build/parts/$target/$name.log new start
     rm -rf "$work"
     mkdir -p "$work" "$cache"
     new=$(mktemp -d "$cache/.new-$key.XXXXXX")
     chmod 755 "$new"
     start=$SECONDS
-    if ! bash -euo pipefail "$parts_root/scripts/parts/$name" "$new" "$work" "$(nproc)" "$@" >"$log" 2>&1; then
+    if ! bash -euo pipefail "$parts_root/scripts/parts/$name" "$new" "$work" "$(nproc)" "$target" "$@" >"$log" 2>&1; then
         rm -rf "$new"
         tail -n 40 "$log"
-        echo "${0##*/}: building $name failed; the log is $log" >&2
+        echo "${0##*/}: building $name for $target failed; the log is $log" >&2
         exit 1
     fi
-    part_key_text "$name" >"$new/.inputs"
+    part_key_text "$name" "$target" >"$new/.inputs"
     echo "$new" >"$new/.built-in"
     # Whole or not at all; when another run stored it meanwhile, that one stays.
     mv -T "$new" "$part_dir" 2>/dev/null || rm -rf "$new"
     rm -rf "$work"
-    echo "$name: built in $((SECONDS - start)) s, kept in $part_dir"
+    echo "$name ($target): built in $((SECONDS - start)) s, kept in $part_dir"
 }
