@@ -15,11 +15,11 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
-#include <sstream>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -64,8 +64,9 @@ static int bind_daemon_port()
 // softirq, which a busy kernel defers to ksoftirqd. So what is taken is what
 // has arrived once the number expected have, or once nothing more is on
 // its way (more_may_come), or at the bound.
-static std::vector<std::string> take_datagrams_from(int fd, std::size_t expected,
-                                                    const std::function<bool(std::size_t)>& more_may_come)
+static std::vector<std::string>
+take_datagrams_from(int fd, std::size_t expected,
+                    const std::function<bool(std::size_t)>& more_may_come)
 {
     std::vector<std::string> datagrams;
     char buffer[65536];

@@ -202,7 +202,8 @@ TEST_F(Tool, StoresCommitsAndGetsTheFourNetworkSettings)
     for (const Setting& c : cases) {
         const std::string& value = c.arguments[1];
         const ProcessResult result = run(c.arguments);
-        EXPECT_EQ(daemon_.take_datagrams(1), std::vector<std::string>{c.arguments[0] + " " + value});
+        EXPECT_EQ(daemon_.take_datagrams(1),
+                  std::vector<std::string>{c.arguments[0] + " " + value});
         EXPECT_EQ(read_device_calls(store_), settings_calls(c.setting, value))
             << describe(c.arguments);
         // What get prints is all the run prints.
