@@ -23,8 +23,8 @@ faults=(
     "check-docs: docs/booted-board.md: && tests/device/kernel.conf: not in the tree"
 
     "a package's README naming a replay by a wrong name" packaging/openwrt/README.md
-    's|tests/firmware/openwrt\.sh|tests/firmware/openwrt|'
-    "check-docs: packaging/openwrt/README.md: && tests/firmware/openwrt: not in the tree"
+    's|tests/firmware/openwrt\.sh|tests/firmware/open-wrt.sh|'
+    "check-docs: packaging/openwrt/README.md: && tests/firmware/open-wrt.sh: not in the tree"
 
     "a path in the manual page that is not there" man/quorvik.1
     '/^\.Sh SEE ALSO$/a .Pa scripts/check\\-all'
