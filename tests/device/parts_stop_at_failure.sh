@@ -16,6 +16,7 @@ mkdir -p "$scratch/bin" "$scratch/repo/tests"
 scratch=$(cd "$scratch" && pwd)
 cp -r "$source_dir/scripts" "$scratch/repo/"
 cp -r "$source_dir/tests/device" "$scratch/repo/tests/"
+cp "$source_dir/targets.txt" "$scratch/repo/"
 cat >"$scratch/bin/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$STANDIN_CALLS"
@@ -37,8 +38,8 @@ chmod +x "$scratch/bin/apt-get" "$scratch/bin/make"
 cases=(
     "sysroot musl|scripts/sysroot musl"
     "guest parts|scripts/guest-parts $scratch/guest"
-    "part busybox|bash -euo pipefail -c '. scripts/lib/parts.sh; part_get busybox /nowhere'"
-    "part bash|bash -euo pipefail -c '. scripts/lib/parts.sh; part_get bash /nowhere'"
+    "part busybox|bash -euo pipefail -c '. scripts/lib/parts.sh; part_get busybox mips /nowhere'"
+    "part bash|bash -euo pipefail -c '. scripts/lib/parts.sh; part_get bash mips /nowhere'"
 )
 failed=0
 for entry in "${cases[@]}"; do
