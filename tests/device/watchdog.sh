@@ -3,7 +3,8 @@
 # The booted guest's watchdog, started in the background by /init and run
 # by BusyBox ash. Once a second it looks at the suite that is running
 # ($logs/suite) and the last progress line of its log, and writes a
-# heartbeat line to the board's second serial port, which the host reads:
+# heartbeat line to the device the plan names (the board's second serial
+# port, or a virtio console), which the host reads:
 #   UPTIME SUITE SECONDS_ON_THIS_STEP WHAT
 # A step is one case, or the time after a case until the next begins. A
 # step that runs past its suite's bound (bound_SUITE in the plan) is a hang:
@@ -114,7 +115,7 @@ while :; do
     elapsed=$((now - since))
     bound=60
     eval "bound=\${bound_$suite:-$bound}"
-    echo "$now $suite $elapsed $what" >/dev/ttyS1
+    echo "$now $suite $elapsed $what" >"${heartbeat:-/dev/ttyS1}"
     if [ "$elapsed" -gt "$bound" ]; then
         report_hang "$what has run for $elapsed s, over its bound of $bound s"
     fi
