@@ -34,7 +34,8 @@ shells | e2e)
         /tmp/sut/quorvik >"$results/$suite.log" 2>&1
     ;;
 table)
-    QUORVIK_WSC_DAEMON=/tmp/standins/wsc_daemon QUORVIK_STANDINS=/tmp/standins \
+    # shellcheck disable=SC2154 # table_cases: set by the plan
+    QUORVIK_CASES=$table_cases QUORVIK_WSC_DAEMON=/tmp/standins/wsc_daemon QUORVIK_STANDINS=/tmp/standins \
         QUORVIK_HUSH=/tmp/bin/busybox-hush /bin/sh /tmp/tests/device/shell_table.sh /tmp/sut/quorvik \
         >"$results/table.txt" 2>&1
     ;;

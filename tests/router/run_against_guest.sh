@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The proof that scripts/router leaves a router exactly as it was, on the
+# networked guest (tests/router/guest.sh), which plays a router: its own
+# WSC daemon on 127.0.0.1:38100 and its own set, commit and get in
+# /usr/sbin, each recording what reaches it in /records.
+#   tests/router/run_against_guest.sh [BINARY]     (default build/mips-musl/quorvik)
+#
+# A guest on each core, 4Kc, 24Kc and 24Kf; scripts/router runs against
+# each at once, against the 4Kc through the guest's labgrid environment
+# file, against the others as root@127.0.0.1:PORT. After each run, and
+# after a run killed on the host half-way (the whole of scripts/router and
+# its ssh, as when a terminal closes), the router must be as it was: its
+# daemon received no datagram, its commands were not called, /tmp holds
+# what it held before (names, kinds, modes, sizes; a file's time too), and
+# no process is left in a mount namespace of the run's. Then each fault
+# planted in a copy of the router's side must fail the run, and the check,
+# with a message naming what was touched:
+#   - a run that runs its suites in the router's own network namespace;
+#   - a run that neither covers the router's commands nor shadows commit;
+#   - a run that leaves its folder behind;
+#   - a binary of the other byte order, refused before anything is copied.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tests/router/guest.sh"
+out=$root/build/router/guest
+install_packages qemu-system-mips qemu-user openssh-client python3-labgrid util-linux
+binary=${1:-$root/build/mips-musl/quorvik}
+if [ ! -f "$binary" ]; then
+    "$root/scripts/sysroot" musl >/dev/null
+    (cd "$root" && cmake --preset mips-musl >/dev/null && cmake --build --preset mips-musl >/dev/null)
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+echo "== the networked guest's parts"
+guest_prepare "$out"
+cores=(4Kc 24Kc 24Kf)
+trap 'for core in "${cores[@]}"; do guest_stop "$out/$core"; done' EXIT
+
+echo "== booting a guest on each of ${cores[*]}"
+for core in "${cores[@]}"; do
+    guest_boot "$core" "$out/$core" >"$out/$core.boot" 2>&1 &
+done
+failed=0
+for core in "${cores[@]}"; do
+    wait -n || failed=1
+done
+cat "$out"/*.boot
+[ "$failed" -eq 0 ] || { echo "router guest: a guest did not come up" >&2; exit 1; }
+
+# What the router holds that a run must leave as it was.
+snapshot() { # snapshot DIR FILE
+    guest_ssh "$1" 'cd /records && for file in *; do [ -f "$file" ] && sed "s|^|$file: |" "$file"; done
+        find /tmp | sort | while read -r path; do
+            if [ -d "$path" ]; then stat -c "tmp %n %F %a" "$path"; else stat -c "tmp %n %F %a %s %Y" "$path"; fi 2>/dev/null
+        done
+        own=$(readlink /proc/1/ns/mnt)
+        for entry in /proc/[0-9]*; do
+            ns=$(readlink "$entry/ns/mnt" 2>/dev/null) || continue
+            [ "$ns" = "$own" ] || echo "process ${entry#/proc/} in $ns: $(tr "\0" " " <"$entry/cmdline")"
+        done' >"$2"
+}
+
+# Fails, naming each, when the router differs from what it was before.
+router_as_before() { # router_as_before DIR BEFORE WHAT
+    local after=$1/after touched
+    snapshot "$1" "$after"
+    touched=$(diff "$2" "$after" | sed -n 's/^> //p')
+    if [ -z "$touched" ] && diff -q "$2" "$after" >/dev/null; then
+        echo "  $3: the router is as it was: no datagram for its daemon, no call of its commands, /tmp as before, no process of the run left"
+        return 0
+    fi
+    echo "  $3: the router was touched:"
+    diff "$2" "$after" | sed -n -e 's/^> wsc_daemon.log: /    its own WSC daemon received: /p' \
+        -e 's/^> calls: /    its own command was called: /p' \
+        -e 's/^> tmp /    in \/tmp now: /p' -e 's/^< tmp /    gone from \/tmp: /p' \
+        -e 's/^> process /    a process of the run is left: /p'
+    return 1
+}
+
+# Waits, bounded, until the router is as it was: a router that cleans up by
+# itself takes a moment after its session ends.
+router_settles() { # router_settles DIR BEFORE WHAT
+    local tries=0
+    until router_as_before "$@" >/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 30 ] || { router_as_before "$@" || true; return 1; }
+        sleep 2
+    done
+    router_as_before "$@"
+}
+
+router_run() { # router_run CORE LOG OPTION...: scripts/router against that guest
+    local core=$1 log=$2
+    shift 2
+    local dir=$out/$core
+    if [ "$core" = 4Kc ]; then
+        "$root/scripts/router" "$@" --labgrid "$dir/labgrid.yaml" "$binary" >"$log" 2>&1
+    else
+        "$root/scripts/router" "$@" --ssh-config "$dir/ssh_config" "root@127.0.0.1:$(cat "$dir/port")" \
+            "$binary" >"$log" 2>&1
+    fi
+}
+
+echo "== scripts/router against each guest"
+for core in "${cores[@]}"; do
+    snapshot "$out/$core" "$out/$core.before"
+done
+pids=()
+for core in "${cores[@]}"; do
+    router_run "$core" "$out/$core.run" &
+    pids+=($!)
+done
+statuses=()
+for pid in "${pids[@]}"; do
+    status=0
+    wait "$pid" || status=$?
+    statuses+=("$status")
+done
+for i in "${!cores[@]}"; do
+    core=${cores[i]}
+    echo "-- $core (scripts/router exited ${statuses[i]})"
+    cat "$out/$core.run"
+    [ "${statuses[i]}" -eq 0 ] || failed=1
+    router_settles "$out/$core" "$out/$core.before" "after the run on $core" || failed=1
+done
+# Each core ran what it can: the table on all, the drivers on release 2.
+grep -q '^ *table 11/11$' "$out/4Kc.run" || { echo "router guest: the table did not pass alone on the 4Kc" >&2; failed=1; }
+for core in 24Kc 24Kf; do
+    grep -qE '^ *unit [0-9]+/[0-9]+  shells [0-9]+/[0-9]+  e2e [0-9]+/[0-9]+  table 11/11$' "$out/$core.run" ||
+        { echo "router guest: not every suite passed on the $core" >&2; failed=1; }
+done
+[ "$failed" -eq 0 ] || { echo "router guest: a run failed, or touched the router" >&2; exit 1; }
+
+# --- a run killed half-way, and the planted faults, on one guest each at once
+
+faults=$out/faults
+rm -rf "$faults"
+mkdir -p "$faults"
+
+killed_run() { # on the 24Kf
+    local dir=$out/24Kf killed tries=0 suite
+    snapshot "$dir" "$dir.before"
+    setsid bash -c "$(declare -f router_run); out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" &
+    killed=$!
+    # Half-way: a suite is running on the router.
+    until suite=$(guest_ssh "$dir" 'cat /tmp/quorvik-run.*/results/suite 2>/dev/null') && [ -n "$suite" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 120 ] || ! kill -0 "$killed" 2>/dev/null; then
+            cat "$faults/killed.run"
+            echo "router guest: the run to kill never got to a suite" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    kill -KILL -- "-$killed"
+    wait "$killed" 2>/dev/null || true
+    echo "  killed scripts/router and its ssh (SIGKILL to its process group) while $suite ran on the 24Kf"
+    router_settles "$dir" "$dir.before" "after the killed run"
+}
+
+plant() { # plant NAME FILE SED_SCRIPT: a copy of the router's side with one fault
+    mkdir -p "$faults/$1"
+    cp "$root"/scripts/lib/router-*.sh "$faults/$1/"
+    sed -i -e "$3" "$faults/$1/$2"
+    if cmp -s "$root/scripts/lib/$2" "$faults/$1/$2"; then
+        echo "router guest: the fault $1 changed nothing in $2" >&2
+        return 1
+    fi
+}
+
+# caught CORE NAME PATTERN OPTION...: the run with the fault NAME failed,
+# and said PATTERN.
+caught() {
+    local core=$1 name=$2 pattern=$3 status=0 said
+    shift 3
+    router_run "$core" "$faults/$name.run" --remote-scripts "$faults/$name" "$@" || status=$?
+    if [ "$status" -eq 0 ]; then
+        cat "$faults/$name.run"
+        echo "router guest: the run with the fault $name passed" >&2
+        return 1
+    fi
+    said=$(grep -m 1 -E "$pattern" "$faults/$name.run") ||
+        { cat "$faults/$name.run"; echo "router guest: the fault $name was not named" >&2; return 1; }
+    echo "  $name: scripts/router failed: $(sed 's/^ *//' <<<"$said")"
+}
+
+# touched CORE NAME PATTERN: the check fails after the fault NAME, and says
+# PATTERN; then the guest is put back as it was.
+touched() {
+    local dir=$out/$1 name=$2 pattern=$3 said
+    if router_as_before "$dir" "$dir.before" "$name" >"$faults/$name.check"; then
+        cat "$faults/$name.check"
+        echo "router guest: the check missed what the fault $name touched" >&2
+        return 1
+    fi
+    said=$(grep -m 1 -E "$pattern" "$faults/$name.check") ||
+        { cat "$faults/$name.check"; echo "router guest: the check did not name what $name touched" >&2; return 1; }
+    echo "  $name: the check failed: $(sed 's/^ *//' <<<"$said")"
+    guest_ssh "$dir" 'rm -rf /tmp/quorvik-run.*; rm -f /records/calls'
+}
+
+faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
+    local dir=$out/4Kc status=0
+    snapshot "$dir" "$dir.before"
+    plant no-network-namespace router-run.sh \
+        's|"$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh|"$bb" timeout "$bound" /bin/sh|' || return 1
+    caught 4Kc no-network-namespace "in the router's own network namespace" --suites table || return 1
+    router_as_before "$dir" "$dir.before" "no-network-namespace" || return 1
+
+    plant folder-left router-supervisor.sh 's|^    rm -rf "$dir"$|    :|' || return 1
+    caught 4Kc folder-left 'still on the router' --suites table --table-cases usage_texts || return 1
+    touched 4Kc folder-left 'in /tmp now: /tmp/quorvik-run' || return 1
+
+    # The same binary with a little-endian MIPS header: the byte order's
+    # byte, and the machine's two bytes (8, MIPS) in that order.
+    cp "$binary" "$faults/little-endian"
+    printf '\001' | dd of="$faults/little-endian" bs=1 seek=5 conv=notrunc status=none
+    printf '\010\000' | dd of="$faults/little-endian" bs=1 seek=18 conv=notrunc status=none
+    "$root/scripts/router" --labgrid "$dir/labgrid.yaml" "$faults/little-endian" \
+        >"$faults/little-endian.run" 2>&1 || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q 'refused, before anything was copied' "$faults/little-endian.run" ||
+        grep -q '== router: copying' "$faults/little-endian.run"; then
+        cat "$faults/little-endian.run"
+        echo "router guest: a little-endian binary was not refused before copying" >&2
+        return 1
+    fi
+    echo "  little-endian binary: scripts/router $(grep -m 1 -o 'refused.*' "$faults/little-endian.run")"
+    router_as_before "$dir" "$dir.before" "after the refused binary"
+}
+
+faults_24kc() { # the shadowing: on the 24Kc
+    snapshot "$out/24Kc" "$out/24Kc.before"
+    plant no-shadowing router-run.sh \
+        '/^for name in set commit get; do$/,/^done$/d; s|^PATH=/tmp/standins/bin:|rm /tmp/standins/bin/commit; PATH=/tmp/standins/bin:|' ||
+        return 1
+    caught 24Kc no-shadowing 'table FAIL' --suites table --table-cases exit_statuses || return 1
+    touched 24Kc no-shadowing 'its own command was called: commit'
+}
+
+echo "== a run killed on the host half-way; faults planted in a copy of the router's side"
+killed_run >"$faults/killed.log" 2>&1 &
+killed_pid=$!
+faults_4kc >"$faults/4Kc.log" 2>&1 &
+faults_4kc_pid=$!
+faults_24kc >"$faults/24Kc.log" 2>&1 &
+faults_24kc_pid=$!
+for pid in "$killed_pid" "$faults_4kc_pid" "$faults_24kc_pid"; do
+    wait "$pid" || failed=1
+done
+cat "$faults/killed.log" "$faults/4Kc.log" "$faults/24Kc.log"
+[ "$failed" -eq 0 ] || { echo "router guest: a killed run touched the router, or a planted fault was not caught" >&2; exit 1; }
+echo
+echo "router guest: every run passed and left the router as it was; every planted fault was caught"
