@@ -36,8 +36,9 @@ guest_build() { # guest_build LOG COMMAND...: a build step, its log's tail on fa
 }
 
 guest_prepare() {
-    local out=$1 musl=$guest_root/build/sysroot/musl kernel busybox dropbear applet
-    mkdir -p "$out"
+    local out musl=$guest_root/build/sysroot/musl kernel busybox dropbear applet
+    mkdir -p "$1"
+    out=$(cd "$1" && pwd)
     guest_out=$out
     "$guest_root/scripts/sysroot" musl >/dev/null
     part_get kernel-net
@@ -110,9 +111,10 @@ guest_ssh() { # guest_ssh DIR COMMAND
 }
 
 guest_boot() {
-    local core=$1 dir=$2 port='' tries=0
-    rm -rf "$dir"
-    mkdir -p "$dir"
+    local core=$1 dir port='' tries=0
+    rm -rf "$2"
+    mkdir -p "$2"
+    dir=$(cd "$2" && pwd)
     mkfifo "$dir/monitor.in" "$dir/monitor.out"
     qemu-system-mips -M malta -cpu "$core" -m 256 -display none -vga none -nic none -no-reboot \
         -monitor "pipe:$dir/monitor" -serial "file:$dir/console.log" \
