@@ -3,7 +3,9 @@
 # Sourced by tests/router/run_against_guest.sh: the networked guest, a
 # Malta board under qemu-system-mips that plays a router for scripts/router.
 #   guest_prepare OUT        its parts (from the cache), keys and rootfs.cpio
-#   guest_boot CORE DIR      boots it; DIR gets ssh_config, port, labgrid.yaml
+#   guest_boot CORE DIR [QEMU_WORD...]
+#                            boots it; DIR gets ssh_config, port, labgrid.yaml
+#                            (the words go to qemu: a device more, say)
 #   guest_ssh DIR COMMAND    runs COMMAND on it as root
 #   guest_stop DIR           ends qemu
 #
@@ -115,12 +117,13 @@ guest_boot() {
     rm -rf "$2"
     mkdir -p "$2"
     dir=$(cd "$2" && pwd)
+    shift 2
     mkfifo "$dir/monitor.in" "$dir/monitor.out"
     qemu-system-mips -M malta -cpu "$core" -m 256 -display none -vga none -nic none -no-reboot \
         -monitor "pipe:$dir/monitor" -serial "file:$dir/console.log" \
         -kernel "$guest_vmlinux" -initrd "$guest_out/rootfs.cpio" -append 'console=ttyS0 panic=-1' \
         -netdev user,id=net,restrict=on,hostfwd=tcp:127.0.0.1:0-10.0.2.15:22 \
-        -device virtio-net-pci,netdev=net,addr=0x12,romfile= \
+        -device virtio-net-pci,netdev=net,addr=0x12,romfile= "$@" \
         </dev/null >"$dir/qemu.log" 2>&1 &
     echo "$!" >"$dir/qemu.pid"
     while [ -z "$port" ] && [ "$tries" -lt 20 ] && kill -0 "$(cat "$dir/qemu.pid")" 2>/dev/null; do
@@ -171,12 +174,14 @@ ENVIRONMENT
     # One device a line: the card's line holds nothing else.
     guest_ssh "$dir" cat /proc/interrupts >"$dir/interrupts"
     local shared
-    shared=$(grep -E '(virtio|eth)[0-9]+.*,' "$dir/interrupts" || true)
-    if [ -n "$shared" ] || ! grep -qE 'virtio[0-9]+' "$dir/interrupts"; then
+    shared=$(awk '/(virtio|eth)[0-9]/ && /,/' "$dir/interrupts")
+    if [ -n "$shared" ]; then
         echo "guest: the network card is not alone on its interrupt line, on which this board loses interrupts:" \
-            "$(tr -s ' ' <"$dir/interrupts")" >&2
+            "$(tr -s ' ' <<<"$shared")" >&2
         return 1
     fi
+    grep -qE 'virtio[0-9]+' "$dir/interrupts" ||
+        { echo "guest: no virtio device in its /proc/interrupts" >&2; return 1; }
     echo "guest: $core up in $((SECONDS - started)) s, its port 22 at 127.0.0.1:$port"
 }
 

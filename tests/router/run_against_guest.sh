@@ -39,14 +39,32 @@ cores=(4Kc 24Kc 24Kf)
 trap 'for core in "${cores[@]}"; do guest_stop "$out/$core"; done' EXIT
 
 echo "== booting a guest on each of ${cores[*]}"
+pids=()
 for core in "${cores[@]}"; do
     guest_boot "$core" "$out/$core" >"$out/$core.boot" 2>&1 &
+    pids+=($!)
 done
+# And one with a 9p share at slot 19, whose INTA is PCI B: IRQ 10 too, the
+# card's line. Its boot must fail.
+mkdir -p "$out/shared-line.share"
+guest_boot 24Kf "$out/shared-line" -fsdev "local,id=extra,path=$out/shared-line.share,security_model=none" \
+    -device virtio-9p-pci,fsdev=extra,mount_tag=extra,addr=0x13 >"$out/shared-line.boot" 2>&1 &
+shared_pid=$!
 failed=0
-for core in "${cores[@]}"; do
-    wait -n || failed=1
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
 done
-cat "$out"/*.boot
+for core in "${cores[@]}"; do
+    cat "$out/$core.boot"
+done
+if wait "$shared_pid" || ! grep -q 'not alone on its interrupt line' "$out/shared-line.boot"; then
+    cat "$out/shared-line.boot"
+    echo "router guest: a guest whose card shares its line was not refused" >&2
+    failed=1
+else
+    echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot")"
+fi
+guest_stop "$out/shared-line"
 [ "$failed" -eq 0 ] || { echo "router guest: a guest did not come up" >&2; exit 1; }
 
 # What the router holds that a run must leave as it was.
@@ -139,10 +157,13 @@ faults=$out/faults
 rm -rf "$faults"
 mkdir -p "$faults"
 
-killed_run() { # on the 24Kf
-    local dir=$out/24Kf killed tries=0 suite
+killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL stands for
+    local signal=$1 what=$2 dir=$out/24Kf killed tries=0 suite
     snapshot "$dir" "$dir.before"
-    setsid bash -c "$(declare -f router_run); out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" &
+    # A process group of its own, with SIGINT at its default as in a
+    # terminal (a command started with & has it ignored).
+    setsid env --default-signal=INT,QUIT bash -c \
+        "$(declare -f router_run); out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" &
     killed=$!
     # Half-way: a suite is running on the router.
     until suite=$(guest_ssh "$dir" 'cat /tmp/quorvik-run.*/results/suite 2>/dev/null') && [ -n "$suite" ]; do
@@ -154,10 +175,28 @@ killed_run() { # on the 24Kf
         fi
         sleep 1
     done
-    kill -KILL -- "-$killed"
-    wait "$killed" 2>/dev/null || true
-    echo "  killed scripts/router and its ssh (SIGKILL to its process group) while $suite ran on the 24Kf"
-    router_settles "$dir" "$dir.before" "after the killed run"
+    kill "-$signal" -- "-$killed"
+    if [ "$signal" = KILL ]; then
+        # And its connection: the control master, a daemon of its own,
+        # found by the guest's port.
+        local entry command_line master=
+        for entry in /proc/[0-9]*; do
+            command_line=$({ tr '\0' ' ' <"$entry/cmdline"; } 2>/dev/null) || continue
+            case $command_line in
+            "ssh "*"-p $(cat "$dir/port") "*"ControlMaster=yes"*) master=${entry#/proc/} ;;
+            esac
+        done
+        [ -n "$master" ] || { echo "router guest: no control master of the killed run was found" >&2; return 1; }
+        kill -KILL "$master"
+    fi
+    { wait "$killed" || true; } 2>/dev/null
+    echo "  $what while $suite ran on the 24Kf"
+    router_settles "$dir" "$dir.before" "after the SIG$signal"
+}
+killed_runs() {
+    killed_run KILL "killed scripts/router and dropped its SSH connection (SIGKILL to its process group and to its control master)" &&
+        killed_run INT "Ctrl-C (SIGINT to scripts/router's process group)" &&
+        grep -m 1 'interrupted; the router removed' "$faults/killed.run"
 }
 
 plant() { # plant NAME FILE SED_SCRIPT: a copy of the router's side with one fault
@@ -240,7 +279,7 @@ faults_24kc() { # the shadowing: on the 24Kc
 }
 
 echo "== a run killed on the host half-way; faults planted in a copy of the router's side"
-killed_run >"$faults/killed.log" 2>&1 &
+killed_runs >"$faults/killed.log" 2>&1 &
 killed_pid=$!
 faults_4kc >"$faults/4Kc.log" 2>&1 &
 faults_4kc_pid=$!
