@@ -13,13 +13,16 @@
 # its ssh, as when a terminal closes), the router must be as it was: its
 # daemon received no datagram, its commands were not called, /tmp holds
 # what it held before (names, kinds, modes, sizes; a file's time too), and
-# no process is left in a mount namespace of the run's. Then each fault
-# planted in a copy of the router's side must fail the run, and the check,
-# with a message naming what was touched:
+# no process is left in a mount namespace of the run's; the same after a
+# run interrupted by SIGINT. A guest whose card shares its interrupt line
+# must fail to boot. Then each fault planted in a copy of the router's side
+# must fail the run, and the check, with a message naming what was touched:
 #   - a run that runs its suites in the router's own network namespace;
+#   - one that does so with a suite that sends, unguarded;
 #   - a run that neither covers the router's commands nor shadows commit;
 #   - a run that leaves its folder behind;
-#   - a binary of the other byte order, refused before anything is copied.
+# and these are refused before anything is copied: a copy too big for the
+# folder it would go to, a binary of the other byte order.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -115,6 +118,10 @@ router_run() { # router_run CORE LOG OPTION...: scripts/router against that gues
     local dir=$out/$core
     if [ "$core" = 4Kc ]; then
         "$root/scripts/router" "$@" --labgrid "$dir/labgrid.yaml" "$binary" >"$log" 2>&1
+    elif [ "$core" = 24Kc ]; then
+        # Its run's folder in another folder than /tmp.
+        "$root/scripts/router" --dir /tmp/state "$@" --ssh-config "$dir/ssh_config" \
+            "root@127.0.0.1:$(cat "$dir/port")" "$binary" >"$log" 2>&1
     else
         "$root/scripts/router" "$@" --ssh-config "$dir/ssh_config" "root@127.0.0.1:$(cat "$dir/port")" \
             "$binary" >"$log" 2>&1
@@ -161,10 +168,18 @@ killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL st
     local signal=$1 what=$2 dir=$out/24Kf killed tries=0 suite
     snapshot "$dir" "$dir.before"
     # A process group of its own, with SIGINT at its default as in a
-    # terminal (a command started with & has it ignored).
-    setsid env --default-signal=INT,QUIT bash -c \
-        "$(declare -f router_run); out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" &
-    killed=$!
+    # terminal (a command started with & has it ignored); not a job of this
+    # shell, which would report its death. Its PID is its group's.
+    rm -f "$faults/killed.pid"
+    setsid -f env --default-signal=INT,QUIT bash -c "echo \$\$ >'$faults/killed.pid'; $(declare -f router_run);
+        out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" </dev/null
+    until [ -s "$faults/killed.pid" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 50 ] || { echo "router guest: the run to kill did not start" >&2; return 1; }
+        sleep 0.1
+    done
+    tries=0
+    killed=$(cat "$faults/killed.pid")
     # Half-way: a suite is running on the router.
     until suite=$(guest_ssh "$dir" 'cat /tmp/quorvik-run.*/results/suite 2>/dev/null') && [ -n "$suite" ]; do
         tries=$((tries + 1))
@@ -189,7 +204,11 @@ killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL st
         [ -n "$master" ] || { echo "router guest: no control master of the killed run was found" >&2; return 1; }
         kill -KILL "$master"
     fi
-    { wait "$killed" || true; } 2>/dev/null
+    while kill -0 "$killed" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || { echo "router guest: the run did not end on SIG$signal" >&2; return 1; }
+        sleep 0.3
+    done
     echo "  $what while $suite ran on the 24Kf"
     router_settles "$dir" "$dir.before" "after the SIG$signal"
 }
@@ -199,14 +218,21 @@ killed_runs() {
         grep -m 1 'interrupted; the router removed' "$faults/killed.run"
 }
 
-plant() { # plant NAME FILE SED_SCRIPT: a copy of the router's side with one fault
-    mkdir -p "$faults/$1"
-    cp "$root"/scripts/lib/router-*.sh "$faults/$1/"
-    sed -i -e "$3" "$faults/$1/$2"
-    if cmp -s "$root/scripts/lib/$2" "$faults/$1/$2"; then
-        echo "router guest: the fault $1 changed nothing in $2" >&2
-        return 1
-    fi
+# plant NAME FILE SED_SCRIPT [FILE SED_SCRIPT]...: a copy of the router's
+# side with one fault, made of the changes given.
+plant() {
+    local name=$1
+    shift
+    mkdir -p "$faults/$name"
+    cp "$root"/scripts/lib/router-*.sh "$faults/$name/"
+    while [ $# -gt 0 ]; do
+        sed -i -e "$2" "$faults/$name/$1"
+        if cmp -s "$root/scripts/lib/$1" "$faults/$name/$1"; then
+            echo "router guest: the fault $name changed nothing in $1" >&2
+            return 1
+        fi
+        shift 2
+    done
 }
 
 # caught CORE NAME PATTERN OPTION...: the run with the fault NAME failed,
@@ -252,6 +278,15 @@ faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
     caught 4Kc folder-left 'still on the router' --suites table --table-cases usage_texts || return 1
     touched 4Kc folder-left 'in /tmp now: /tmp/quorvik-run' || return 1
 
+    status=0
+    "$root/scripts/router" --dir /mnt/small --labgrid "$dir/labgrid.yaml" "$binary" >"$faults/small.run" 2>&1 || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q 'refused, before anything was copied: the copy takes' "$faults/small.run"; then
+        cat "$faults/small.run"
+        echo "router guest: a copy that /mnt/small cannot hold was not refused" >&2
+        return 1
+    fi
+    echo "  a folder too small: scripts/router $(grep -m 1 -o 'refused.*' "$faults/small.run")"
+
     # The same binary with a little-endian MIPS header: the byte order's
     # byte, and the machine's two bytes (8, MIPS) in that order.
     cp "$binary" "$faults/little-endian"
@@ -275,7 +310,17 @@ faults_24kc() { # the shadowing: on the 24Kc
         '/^for name in set commit get; do$/,/^done$/d; s|^PATH=/tmp/standins/bin:|rm /tmp/standins/bin/commit; PATH=/tmp/standins/bin:|' ||
         return 1
     caught 24Kc no-shadowing 'table FAIL' --suites table --table-cases exit_statuses || return 1
-    touched 24Kc no-shadowing 'its own command was called: commit'
+    touched 24Kc no-shadowing 'its own command was called: commit' || return 1
+
+    # The suites' own guards refuse a taken port, so that a run outside a
+    # namespace of its own sends nothing; a suite without them would. This
+    # one sends one message, and the router's daemon must be seen to get it.
+    plant unguarded-send router-run.sh \
+        's|"$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh|"$bb" timeout "$bound" /bin/sh|' \
+        router-suite.sh 's|^if \[ "$here" = "$router_net" \]; then$|if false; then|; s|^if grep -qiE |if false \&\& grep -qiE |; s|^case $suite in$|/tmp/sut/quorvik channel 6\ncase $suite in|' ||
+        return 1
+    caught 24Kc unguarded-send 'table FAIL' --suites table --table-cases usage_texts || return 1
+    touched 24Kc unguarded-send 'its own WSC daemon received: received [0-9]+ bytes: channel 6'
 }
 
 echo "== a run killed on the host half-way; faults planted in a copy of the router's side"
