@@ -147,6 +147,11 @@ Host router-guest 127.0.0.1
     UserKnownHostsFile $dir/known_hosts
     StrictHostKeyChecking yes
     BatchMode yes
+    # The checks' many short sessions share one connection: the guest's
+    # key exchange is slow, emulated. scripts/router names its own.
+    ControlMaster auto
+    ControlPath $dir/control
+    ControlPersist 30
 CONFIG
     # The guest as a labgrid target: the NetworkService it is reached at and
     # the driver that reaches it.
@@ -187,6 +192,7 @@ ENVIRONMENT
 
 guest_stop() {
     local pid
+    [ ! -S "$1/control" ] || ssh -F "$1/ssh_config" -O exit router-guest >/dev/null 2>&1 || true
     pid=$(cat "$1/qemu.pid" 2>/dev/null) || return 0
     kill "$pid" 2>/dev/null || true
     { wait "$pid" || true; } 2>/dev/null

@@ -38,10 +38,12 @@ binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 
 echo "== the networked guest's parts"
 guest_prepare "$out"
+echo "-- $SECONDS s"
 cores=(4Kc 24Kc 24Kf)
 trap 'for core in "${cores[@]}"; do guest_stop "$out/$core"; done' EXIT
 
 echo "== booting a guest on each of ${cores[*]}"
+started=$SECONDS
 pids=()
 for core in "${cores[@]}"; do
     guest_boot "$core" "$out/$core" >"$out/$core.boot" 2>&1 &
@@ -68,6 +70,7 @@ else
     echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot")"
 fi
 guest_stop "$out/shared-line"
+echo "-- $((SECONDS - started)) s"
 [ "$failed" -eq 0 ] || { echo "router guest: a guest did not come up" >&2; exit 1; }
 
 # What the router holds that a run must leave as it was.
@@ -128,35 +131,23 @@ router_run() { # router_run CORE LOG OPTION...: scripts/router against that gues
     fi
 }
 
-echo "== scripts/router against each guest"
-for core in "${cores[@]}"; do
+# The whole run on one guest, its output, and the router as it was after.
+main_run() { # main_run CORE
+    local core=$1 status=0
     snapshot "$out/$core" "$out/$core.before"
-done
-pids=()
-for core in "${cores[@]}"; do
-    router_run "$core" "$out/$core.run" &
-    pids+=($!)
-done
-statuses=()
-for pid in "${pids[@]}"; do
-    status=0
-    wait "$pid" || status=$?
-    statuses+=("$status")
-done
-for i in "${!cores[@]}"; do
-    core=${cores[i]}
-    echo "-- $core (scripts/router exited ${statuses[i]})"
+    router_run "$core" "$out/$core.run" || status=$?
+    echo "-- $core (scripts/router exited $status)"
     cat "$out/$core.run"
-    [ "${statuses[i]}" -eq 0 ] || failed=1
-    router_settles "$out/$core" "$out/$core.before" "after the run on $core" || failed=1
-done
-# Each core ran what it can: the table on all, the drivers on release 2.
-grep -q '^ *table 11/11$' "$out/4Kc.run" || { echo "router guest: the table did not pass alone on the 4Kc" >&2; failed=1; }
-for core in 24Kc 24Kf; do
-    grep -qE '^ *unit [0-9]+/[0-9]+  shells [0-9]+/[0-9]+  e2e [0-9]+/[0-9]+  table 11/11$' "$out/$core.run" ||
-        { echo "router guest: not every suite passed on the $core" >&2; failed=1; }
-done
-[ "$failed" -eq 0 ] || { echo "router guest: a run failed, or touched the router" >&2; exit 1; }
+    [ "$status" -eq 0 ] || return 1
+    router_settles "$out/$core" "$out/$core.before" "after the run on $core" || return 1
+    # Each core ran what it can: the table on all, the drivers on release 2.
+    if [ "$core" = 4Kc ]; then
+        grep -q '^ *table 11/11$' "$out/4Kc.run" || { echo "router guest: the table did not pass alone on the 4Kc" >&2; return 1; }
+    else
+        grep -qE '^ *unit [0-9]+/[0-9]+  shells [0-9]+/[0-9]+  e2e [0-9]+/[0-9]+  table 11/11$' "$out/$core.run" ||
+            { echo "router guest: not every suite passed on the $core" >&2; return 1; }
+    fi
+}
 
 # --- a run killed half-way, and the planted faults, on one guest each at once
 
@@ -172,7 +163,7 @@ killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL st
     # shell, which would report its death. Its PID is its group's.
     rm -f "$faults/killed.pid"
     setsid -f env --default-signal=INT,QUIT bash -c "echo \$\$ >'$faults/killed.pid'; $(declare -f router_run);
-        out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run'" </dev/null
+        out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run' --suites table" </dev/null
     until [ -s "$faults/killed.pid" ]; do
         tries=$((tries + 1))
         [ "$tries" -lt 50 ] || { echo "router guest: the run to kill did not start" >&2; return 1; }
@@ -323,17 +314,26 @@ faults_24kc() { # the shadowing: on the 24Kc
     touched 24Kc unguarded-send 'its own WSC daemon received: received [0-9]+ bytes: channel 6'
 }
 
-echo "== a run killed on the host half-way; faults planted in a copy of the router's side"
-killed_runs >"$faults/killed.log" 2>&1 &
-killed_pid=$!
-faults_4kc >"$faults/4Kc.log" 2>&1 &
-faults_4kc_pid=$!
-faults_24kc >"$faults/24Kc.log" 2>&1 &
-faults_24kc_pid=$!
-for pid in "$killed_pid" "$faults_4kc_pid" "$faults_24kc_pid"; do
+# Each guest goes on as soon as its own run has passed: the 4Kc and the
+# 24Kc to their planted faults, the 24Kf to the runs interrupted half-way.
+echo "== scripts/router against each guest; then, on each, a run interrupted half-way or faults planted in a copy of the router's side"
+started=$SECONDS
+pipeline_4Kc() { main_run 4Kc && faults_4kc; }
+pipeline_24Kc() { main_run 24Kc && faults_24kc; }
+pipeline_24Kf() { main_run 24Kf && killed_runs; }
+pids=()
+for core in "${cores[@]}"; do
+    "pipeline_$core" >"$out/$core.log" 2>&1 &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
 done
-cat "$faults/killed.log" "$faults/4Kc.log" "$faults/24Kc.log"
-[ "$failed" -eq 0 ] || { echo "router guest: a killed run touched the router, or a planted fault was not caught" >&2; exit 1; }
+for core in "${cores[@]}"; do
+    cat "$out/$core.log"
+done
+echo "-- $((SECONDS - started)) s"
+[ "$failed" -eq 0 ] ||
+    { echo "router guest: a run failed or touched the router, or a planted fault was not caught" >&2; exit 1; }
 echo
 echo "router guest: every run passed and left the router as it was; every planted fault was caught"
