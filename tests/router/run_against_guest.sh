@@ -8,19 +8,21 @@
 #
 # A guest on each core, 4Kc, 24Kc and 24Kf; scripts/router runs against
 # each at once, against the 4Kc through the guest's labgrid environment
-# file, against the others as root@127.0.0.1:PORT. After each run, and
-# after a run killed on the host half-way (the whole of scripts/router and
-# its ssh, as when a terminal closes), the router must be as it was: its
-# daemon received no datagram, its commands were not called, /tmp holds
-# what it held before (names, kinds, modes, sizes; a file's time too), and
-# no process is left in a mount namespace of the run's; the same after a
-# run interrupted by SIGINT. A guest whose card shares its interrupt line
-# must fail to boot. Then each fault planted in a copy of the router's side
-# must fail the run, and the check, with a message naming what was touched:
+# file, against the others as root@127.0.0.1:PORT. After each run the
+# router must be as it was: its daemon received no datagram, its commands
+# were not called, /tmp and the root file system hold what they held before
+# (names, kinds, modes, sizes; a file's time too), and no process is left in
+# a mount namespace of the run's. The same after a run killed half-way with
+# its connection (SIGKILL to scripts/router's process group and its control
+# master) and after one interrupted (SIGINT, Ctrl-C). A guest whose card
+# shares its interrupt line must fail to boot. Then each fault planted in a
+# copy of the router's side must fail the run, and the check, with a
+# message naming what was touched:
 #   - a run that runs its suites in the router's own network namespace;
 #   - one that does so with a suite that sends, unguarded;
 #   - a run that neither covers the router's commands nor shadows commit;
 #   - a run that leaves its folder behind;
+#   - a run that writes a file outside its folder;
 # and these are refused before anything is copied: a copy too big for the
 # folder it would go to, a binary of the other byte order.
 set -euo pipefail
@@ -76,29 +78,40 @@ echo "-- $((SECONDS - started)) s"
 # What the router holds that a run must leave as it was.
 snapshot() { # snapshot DIR FILE
     guest_ssh "$1" 'cd /records && for file in *; do [ -f "$file" ] && sed "s|^|$file: |" "$file"; done
-        find /tmp | sort | while read -r path; do
-            if [ -d "$path" ]; then stat -c "tmp %n %F %a" "$path"; else stat -c "tmp %n %F %a %s %Y" "$path"; fi 2>/dev/null
-        done
+        # Each folder by name and mode (its time changes with what is made
+        # in it and removed again), anything else as ls -l shows it, to the
+        # second. In a few processes: the guest is slow to fork.
+        list() { # list KIND FOLDER
+            { find "$2" -xdev -type d -exec ls -ld {} + | sed "s/^\([^ ]*\) .* \(\/.*\)$/\1 \2/"
+                find "$2" -xdev ! -type d -exec ls -ld --full-time {} +; } 2>/dev/null | sort -k 9 | sed "s|^|$1 |"
+        }
+        list tmp /tmp
+        list root /
         own=$(readlink /proc/1/ns/mnt)
         for entry in /proc/[0-9]*; do
             ns=$(readlink "$entry/ns/mnt" 2>/dev/null) || continue
             [ "$ns" = "$own" ] || echo "process ${entry#/proc/} in $ns: $(tr "\0" " " <"$entry/cmdline")"
         done' >"$2"
+    # A listing that lists nothing would see no change.
+    grep -q '^tmp d[^ ]* /tmp$' "$2" && grep -q '^tmp -[^ ]* .* /tmp/state/wireless$' "$2" &&
+        grep -q '^root -[^ ]* .* /bin/busybox$' "$2" ||
+        { echo "router guest: the listing of the guest's files in $2 lacks what it must have" >&2; return 1; }
 }
 
 # Fails, naming each, when the router differs from what it was before.
 router_as_before() { # router_as_before DIR BEFORE WHAT
     local after=$1/after touched
-    snapshot "$1" "$after"
+    snapshot "$1" "$after" || return 1
     touched=$(diff "$2" "$after" | sed -n 's/^> //p')
     if [ -z "$touched" ] && diff -q "$2" "$after" >/dev/null; then
-        echo "  $3: the router is as it was: no datagram for its daemon, no call of its commands, /tmp as before, no process of the run left"
+        echo "  $3: the router is as it was: no datagram for its daemon, no call of its commands, /tmp and the root file system as before, no process of the run left"
         return 0
     fi
     echo "  $3: the router was touched:"
     diff "$2" "$after" | sed -n -e 's/^> wsc_daemon.log: /    its own WSC daemon received: /p' \
         -e 's/^> calls: /    its own command was called: /p' \
         -e 's/^> tmp /    in \/tmp now: /p' -e 's/^< tmp /    gone from \/tmp: /p' \
+        -e 's/^> root /    on the root file system now: /p' -e 's/^< root /    gone from the root file system: /p' \
         -e 's/^> process /    a process of the run is left: /p'
     return 1
 }
@@ -134,7 +147,7 @@ router_run() { # router_run CORE LOG OPTION...: scripts/router against that gues
 # The whole run on one guest, its output, and the router as it was after.
 main_run() { # main_run CORE
     local core=$1 status=0
-    snapshot "$out/$core" "$out/$core.before"
+    snapshot "$out/$core" "$out/$core.before" || return 1
     router_run "$core" "$out/$core.run" || status=$?
     echo "-- $core (scripts/router exited $status)"
     cat "$out/$core.run"
@@ -157,7 +170,7 @@ mkdir -p "$faults"
 
 killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL stands for
     local signal=$1 what=$2 dir=$out/24Kf killed tries=0 suite
-    snapshot "$dir" "$dir.before"
+    snapshot "$dir" "$dir.before" || return 1
     # A process group of its own, with SIGINT at its default as in a
     # terminal (a command started with & has it ignored); not a job of this
     # shell, which would report its death. Its PID is its group's.
@@ -259,7 +272,7 @@ touched() {
 
 faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
     local dir=$out/4Kc status=0
-    snapshot "$dir" "$dir.before"
+    snapshot "$dir" "$dir.before" || return 1
     plant no-network-namespace router-run.sh \
         's|"$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh|"$bb" timeout "$bound" /bin/sh|' || return 1
     caught 4Kc no-network-namespace "in the router's own network namespace" --suites table || return 1
@@ -267,7 +280,7 @@ faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
 
     plant folder-left router-supervisor.sh 's|^    rm -rf "$dir"$|    :|' || return 1
     caught 4Kc folder-left 'still on the router' --suites table --table-cases usage_texts || return 1
-    touched 4Kc folder-left 'in /tmp now: /tmp/quorvik-run' || return 1
+    touched 4Kc folder-left 'in /tmp now: .*/tmp/quorvik-run' || return 1
 
     status=0
     "$root/scripts/router" --dir /mnt/small --labgrid "$dir/labgrid.yaml" "$binary" >"$faults/small.run" 2>&1 || status=$?
@@ -296,7 +309,7 @@ faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
 }
 
 faults_24kc() { # the shadowing: on the 24Kc
-    snapshot "$out/24Kc" "$out/24Kc.before"
+    snapshot "$out/24Kc" "$out/24Kc.before" || return 1
     plant no-shadowing router-run.sh \
         '/^for name in set commit get; do$/,/^done$/d; s|^PATH=/tmp/standins/bin:|rm /tmp/standins/bin/commit; PATH=/tmp/standins/bin:|' ||
         return 1
@@ -314,13 +327,23 @@ faults_24kc() { # the shadowing: on the 24Kc
     touched 24Kc unguarded-send 'its own WSC daemon received: received [0-9]+ bytes: channel 6'
 }
 
+faults_24kf() { # a write outside the folder: on the 24Kf
+    snapshot "$out/24Kf" "$out/24Kf.before" || return 1
+    plant writes-outside router-run.sh 's|^readlink "/proc/$$/ns/mnt" >"$dir/mntns"$|&; : >/etc/quorvik-was-here|' ||
+        return 1
+    router_run 24Kf "$faults/writes-outside.run" --remote-scripts "$faults/writes-outside" --suites table \
+        --table-cases usage_texts || true
+    touched 24Kf writes-outside 'on the root file system now: .*/etc/quorvik-was-here' || return 1
+    guest_ssh "$out/24Kf" 'rm -f /etc/quorvik-was-here'
+}
+
 # Each guest goes on as soon as its own run has passed: the 4Kc and the
 # 24Kc to their planted faults, the 24Kf to the runs interrupted half-way.
 echo "== scripts/router against each guest; then, on each, a run interrupted half-way or faults planted in a copy of the router's side"
 started=$SECONDS
 pipeline_4Kc() { main_run 4Kc && faults_4kc; }
 pipeline_24Kc() { main_run 24Kc && faults_24kc; }
-pipeline_24Kf() { main_run 24Kf && killed_runs; }
+pipeline_24Kf() { main_run 24Kf && killed_runs && faults_24kf; }
 pids=()
 for core in "${cores[@]}"; do
     "pipeline_$core" >"$out/$core.log" 2>&1 &
