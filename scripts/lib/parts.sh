@@ -70,6 +70,16 @@ part_inputs() {
         part_packages+=(dpkg-dev xz-utils)
         part_needs=(musl)
         ;;
+    kernel-net)
+        part_files=(scripts/lib/kconfig.sh tests/device/kernel.config tests/router/kernel.config)
+        part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
+        part_versions+=(linux-source-6.1 gcc libc6-dev)
+        ;;
+    dropbear)
+        part_files=(scripts/lib/apt-source.sh scripts/lib/mips.sh tests/router/dropbear-options.h)
+        part_packages+=(dpkg-dev xz-utils bzip2)
+        part_needs=(musl)
+        ;;
     *)
         echo "${0##*/}: no part $name" >&2
         return 1

@@ -1,0 +1,13 @@
+/* SPDX-License-Identifier: MIT */
+/* The networked guest's dropbear (scripts/parts/dropbear copies this to
+ * localoptions.h): as small as a router's, with neither an SFTP server nor
+ * scp, so that nothing of the run on a router may lean on them. Public-key
+ * logins only. */
+#define DROPBEAR_SFTPSERVER 0
+#define DROPBEAR_SVR_PASSWORD_AUTH 0
+#define DROPBEAR_X11FWD 0
+#define DROPBEAR_SVR_AGENTFWD 0
+#define DROPBEAR_SVR_LOCALTCPFWD 0
+#define DROPBEAR_SVR_REMOTETCPFWD 0
+#define DO_MOTD 0
+#define DROPBEAR_PIDFILE "/var/run/dropbear.pid"
