@@ -198,3 +198,19 @@ part_get() {
     rm -rf "$work"
     echo "$name ($target): built in $((SECONDS - start)) s, kept in $part_dir"
 }
+
+# The guest's programs for TARGET, against its musl sysroot SYSROOT: sets
+# busybox_part (busybox, busybox-hush) and bash_part. MIPS's BusyBox has an
+# allow-list of its own; the other families' programs share theirs.
+part_get_guest_programs() {
+    local target=$1 sysroot=$2 allow=() floor_allow
+    floor_allow=$parts_root/$(floor_allow_list "$target")
+    [ ! -f "$floor_allow" ] || allow=("$floor_allow")
+    part_get bash "$target" "$sysroot" "${allow[@]}"
+    # shellcheck disable=SC2034 # read by the script that sources this
+    bash_part=$part_dir
+    [ "$(target_field "$target" family)" != mips ] || allow=("$parts_root/$(busybox_allow_list "$target")")
+    part_get busybox "$target" "$sysroot" "${allow[@]}"
+    # shellcheck disable=SC2034 # as bash_part
+    busybox_part=$part_dir
+}

@@ -43,11 +43,11 @@ guest_prepare() {
     out=$(cd "$1" && pwd)
     guest_out=$out
     "$guest_root/scripts/sysroot" musl >/dev/null
-    part_get kernel-net
+    part_get kernel-net mips
     kernel=$part_dir
-    part_get busybox "$musl"
-    busybox=$part_dir
-    part_get dropbear "$musl"
+    part_get_guest_programs mips "$musl"
+    busybox=$busybox_part
+    part_get dropbear mips "$musl"
     dropbear=$part_dir
     # The router's own WSC daemon is the stand-in, which prints every
     # datagram it receives.
