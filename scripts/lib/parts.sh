@@ -71,7 +71,11 @@ part_inputs() {
         part_needs=(musl)
         ;;
     kernel-net)
-        part_files=(scripts/lib/kconfig.sh tests/device/kernel.config tests/router/kernel.config)
+        part_columns=(prefix kernel_arch kernel_image kernel_fragments)
+        part_files+=(scripts/lib/kconfig.sh tests/router/kernel.config)
+        for fragment in $(target_field "$target" kernel_fragments); do
+            part_files+=("tests/device/$fragment")
+        done
         part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
         part_versions+=(linux-source-6.1 gcc libc6-dev)
         ;;
