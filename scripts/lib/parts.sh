@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Sourced by scripts/sysroot and scripts/guest-parts: the cache of the parts
-# built from Debian's sources for a target of targets.txt (the C libraries'
-# sysroots and the booted guest's kernel, BusyBox and bash). Each part is
+# Sourced by scripts/sysroot, scripts/guest-parts and scripts/benchmark: the
+# cache of the parts built from Debian's sources for a target of targets.txt
+# (the C libraries' sysroots and the booted guest's kernel, BusyBox and
+# bash), or for this machine (qemu-insn, the instruction counter of the
+# benchmark, whose TARGET is host). Each part is
 # built by its recipe, scripts/parts/NAME, and kept in the cache under a key
 # made of everything that goes into it: the target's row of the table, the
 # recipe's text (with the pinned source versions), the repo files it reads,
@@ -30,6 +32,13 @@ parts_cache() {
 # the parts it builds on. "cross" stands for the cross compiler's packages.
 part_inputs() {
     local name=$1 target=$2 prefix headers fragment
+    # A part for this machine, whatever the target: its TARGET is host.
+    if [ "$name" = qemu-insn ]; then
+        part_columns=() part_files=(scripts/lib/apt-source.sh) part_needs=()
+        part_packages=(qemu-user dpkg-dev xz-utils gcc libc6-dev libglib2.0-dev pkg-config)
+        part_versions=(qemu-user gcc libglib2.0-dev)
+        return 0
+    fi
     prefix=$(target_field "$target" prefix)
     headers=linux-libc-dev-$(target_field "$target" debian_arch)-cross
     part_columns=(prefix floor_flags) part_files=() part_packages=("gcc-$prefix" make) part_versions=(cross) part_needs=()

@@ -5,33 +5,45 @@
 # checkout's repository into a git cache and packed as Buildroot packs a git
 # download (tracked files, sorted, owner 0, the commit's date), extracted
 # into the package's build folder and built there, in-source, as a
-# cmake-package is (package/pkg-cmake.mk), with Debian's MIPS cross compiler
-# behind a stand-in for Buildroot's toolchain wrapper and a toolchain file
-# with the settings of Buildroot's own. legal-info's copy of the source is
-# the download itself, in legal-info/sources/.
-#   buildroot.sh CHECKOUT WORK    builds in WORK/build, installs into
-#                                 WORK/stage, legal-info in WORK/legal-info
+# cmake-package is (package/pkg-cmake.mk), with Debian's cross compiler for
+# TARGET behind a stand-in for Buildroot's toolchain wrapper and a toolchain
+# file with the settings of Buildroot's own. The target's are the table's:
+# the flags the wrapper adds (buildroot_flags) and CMake's processor
+# (buildroot_processor); the toolchain's name in the host folder is
+# Buildroot's, its tuple with "buildroot" for the vendor. legal-info's copy
+# of the source is the download itself, in legal-info/sources/.
+#   buildroot.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into
+#                                        WORK/stage, legal-info in WORK/legal-info
 set -euo pipefail
 checkout=$1
 work=$2
+target=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/targets.sh"
+
+prefix=$(target_field "$target" prefix)
+processor=$(target_field "$target" buildroot_processor)
+wrapper_flags=$(target_field "$target" buildroot_flags)
+[ -n "$processor" ] && [ -n "$wrapper_flags" ] || { echo "buildroot.sh: $target has no Buildroot configuration" >&2; exit 2; }
+gnu_target=${prefix/-linux/-buildroot-linux}
 
 # The host folder: the wrapped compilers, the sysroot beside them (the
 # toolchain's libraries, as Buildroot copies them), the toolchain file and
 # the platform module beside it.
 host=$work/host
-sysroot=$host/mips-buildroot-linux-gnu/sysroot
+sysroot=$host/$gnu_target/sysroot
 mkdir -p "$host/bin" "$host/share/buildroot/Platform" "$sysroot/usr"
-ln -s /usr/mips-linux-gnu/lib "$sysroot/lib"
+ln -s "/usr/$prefix/lib" "$sysroot/lib"
 # As Buildroot installs an external toolchain: its compilers and the tools
 # named like them (gcc-ar-12 too, which CMake then takes as its archiver and
 # which fails with the compiler's flags: no LTO) through the wrapper, every
 # other tool a symlink.
-cp "$here/buildroot/toolchain-wrapper" "$host/bin/toolchain-wrapper"
+sed -e "s|@SYSROOT@|$gnu_target/sysroot|" -e "s|@FLAGS@|$wrapper_flags|" \
+    "$here/buildroot/toolchain-wrapper" >"$host/bin/toolchain-wrapper"
 chmod +x "$host/bin/toolchain-wrapper"
-for tool in /usr/bin/mips-linux-gnu-*; do
+for tool in /usr/bin/"$prefix"-*; do
     name=${tool##*/}
-    case ${name#mips-linux-gnu-} in
+    case ${name#"$prefix"-} in
     gcc | g++ | cpp | gcc-[0-9]* | g++-[0-9]* | gcc-ar-[0-9]* | gcc-nm-[0-9]* | gcc-ranlib-[0-9]*)
         ln -s toolchain-wrapper "$host/bin/$name" ;;
     *) ln -s "$tool" "$host/bin/$name" ;;
@@ -39,7 +51,8 @@ for tool in /usr/bin/mips-linux-gnu-*; do
 done
 cp "$here/buildroot/Platform/Buildroot.cmake" "$host/share/buildroot/Platform/"
 flags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 -D_FORTIFY_SOURCE=1"
-sed -e "s|@FLAGS@|$flags|g" "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
+sed -e "s|@FLAGS@|$flags|g" -e "s|@PROCESSOR@|$processor|" -e "s|@TARGET@|$gnu_target|" -e "s|@PREFIX@|$prefix|" \
+    "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
 
 # The download: QUORVIK_VERSION is HEAD's commit, the tarball
 # quorvik-VERSION-git4.tar.gz. Made twice, in two caches, to show that a
@@ -65,6 +78,9 @@ download "$work/dl-again/quorvik"
 mkdir -p "$work/legal-info/sources/$basename"
 cp "$work/dl/quorvik/$basename-git4.tar.gz" "$work/legal-info/sources/$basename/"
 
+# The wrapper says what it runs, as the real one did for the logs of
+# tests/firmware/real/.
+export BR2_DEBUG_WRAPPER=1
 mkdir -p "$work/build"
 gzip -d -c "$work/dl/quorvik/$basename-git4.tar.gz" | tar --strip-components=1 -C "$work/build" -xf -
 build=$work/build/

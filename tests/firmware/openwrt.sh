@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds and installs quorvik as OpenWrt builds its git package
-# (packaging/openwrt, include/download.mk and include/cmake.mk) for an ath79
-# (mips_24kc) target with an external glibc toolchain: the committed tree at
+# (packaging/openwrt, include/download.mk and include/cmake.mk) for the
+# package arch of TARGET (targets.txt: openwrt_arch, for mips an ath79
+# target, mips_24kc) with an external glibc toolchain: the committed tree at
 # HEAD, cloned from the checkout's repository and packed as OpenWrt packs a
 # git download (git archive of the commit), unpacked into the package's
-# build folder and built there, in-source, with Ninja. The compiler is a
-# stand-in for OpenWrt's own, which does not default to PIE: the package's
-# PKG_ASLR_PIE_REGULAR:=1 (or the environment's PKG_ASLR_PIE_REGULAR) adds
-# what include/hardening.mk adds for it under the default "Regular" PIE
-# option, with a stand-in for its hardened-ld-pie.specs.
-#   openwrt.sh CHECKOUT WORK    builds in WORK/build, installs into WORK/stage
+# build folder and built there, in-source, with Ninja. The target's flags
+# are the table's: openwrt_cflags where OpenWrt's CONFIG_TARGET_OPTIMIZATION
+# goes (with the cpu and fpu that OpenWrt's own arm compiler is configured
+# with written out), openwrt_mode where package.mk puts MIPS16 (in CFLAGS
+# and again in CXXFLAGS); -fPIC for the arches that rules.mk names, -fpic
+# for the others; CMake's processor is OpenWrt's ARCH, the package arch up
+# to its first _. The compiler is a stand-in for OpenWrt's own, which does
+# not default to PIE: the package's PKG_ASLR_PIE_REGULAR:=1 (or the
+# environment's PKG_ASLR_PIE_REGULAR) adds what include/hardening.mk adds for
+# it under the default "Regular" PIE option, with a stand-in for its
+# hardened-ld-pie.specs.
+#   openwrt.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
 checkout=$1
 work=$2
+target=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/lib/targets.sh"
+
+prefix=$(target_field "$target" prefix)
+package_arch=$(target_field "$target" openwrt_arch)
+arch=${package_arch%%_*}
+optimization=$(target_field "$target" openwrt_cflags)
+mode=$(target_field "$target" openwrt_mode)
+[ -n "$package_arch" ] && [ -n "$optimization" ] || { echo "openwrt.sh: $target has no OpenWrt package arch" >&2; exit 2; }
+# rules.mk's FPIC.
+case $arch in
+aarch64 | aarch64_be | powerpc) fpic="-DPIC -fPIC" ;;
+*) fpic="-DPIC -fpic" ;;
+esac
 
 toolchain=$work/toolchain
 mkdir -p "$toolchain/bin" "$work/staging_dir/target/usr"
 for compiler in gcc g++; do
-    cp "$here/openwrt/gcc" "$toolchain/bin/mips-linux-gnu-$compiler"
+    cp "$here/openwrt/gcc" "$toolchain/bin/$prefix-$compiler"
 done
 cp "$here/openwrt/hardened-ld-pie.specs" "$toolchain/"
 
@@ -48,26 +69,26 @@ mv "$work/unpack/$subdir" "$build"
 pie_regular=${PKG_ASLR_PIE_REGULAR-$(sed -n 's/^PKG_ASLR_PIE_REGULAR:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")}
 pic='' pie_ldflags=''
 if [ "$pie_regular" = 1 ]; then
-    pic=" -DPIC -fpic"
-    pie_ldflags=" -DPIC -fpic -specs=$toolchain/hardened-ld-pie.specs"
+    pic=" $fpic"
+    pie_ldflags=" $fpic -specs=$toolchain/hardened-ld-pie.specs"
 fi
-cflags="-Os -pipe -mno-branch-likely -mips32r2 -mtune=24kc -fno-caller-saves -fno-plt -mips16 -minterlink-mips16 -Wformat -Werror=format-security$pic -fstack-protector -D_FORTIFY_SOURCE=1 -Wl,-z,now -Wl,-z,relro"
-ldflags="-L/usr/mips-linux-gnu/lib -fuse-ld=bfd$pie_ldflags -znow -zrelro"
+cflags="$optimization -fno-caller-saves -fno-plt${mode:+ $mode} -Wformat -Werror=format-security$pic -fstack-protector -D_FORTIFY_SOURCE=1 -Wl,-z,now -Wl,-z,relro"
+ldflags="-L/usr/$prefix/lib -fuse-ld=bfd$pie_ldflags -znow -zrelro"
 staging=$work/staging_dir/target
 export PATH="$toolchain/bin:$PATH"
 (cd "$build" &&
-    CFLAGS="$cflags " CXXFLAGS="$cflags -mips16 -minterlink-mips16 " LDFLAGS="$ldflags " \
+    CFLAGS="$cflags " CXXFLAGS="$cflags${mode:+ $mode} " LDFLAGS="$ldflags " \
         cmake --no-warn-unused-cli \
-        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR=mips \
+        -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR="$arch" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
-        -DCMAKE_C_COMPILER_LAUNCHER="" -DCMAKE_C_COMPILER="$toolchain/bin/mips-linux-gnu-gcc" \
-        -DCMAKE_CXX_COMPILER_LAUNCHER="" -DCMAKE_CXX_COMPILER="$toolchain/bin/mips-linux-gnu-g++" \
-        -DCMAKE_ASM_COMPILER_LAUNCHER="" -DCMAKE_ASM_COMPILER="$toolchain/bin/mips-linux-gnu-gcc" \
+        -DCMAKE_C_COMPILER_LAUNCHER="" -DCMAKE_C_COMPILER="$toolchain/bin/$prefix-gcc" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER="" -DCMAKE_CXX_COMPILER="$toolchain/bin/$prefix-g++" \
+        -DCMAKE_ASM_COMPILER_LAUNCHER="" -DCMAKE_ASM_COMPILER="$toolchain/bin/$prefix-gcc" \
         -DCMAKE_EXE_LINKER_FLAGS:STRING="$ldflags" \
         -DCMAKE_MODULE_LINKER_FLAGS:STRING="$ldflags -Wl,-Bsymbolic-functions" \
         -DCMAKE_SHARED_LINKER_FLAGS:STRING="$ldflags -Wl,-Bsymbolic-functions" \
-        -DCMAKE_AR="/usr/bin/mips-linux-gnu-gcc-ar" -DCMAKE_NM="/usr/bin/mips-linux-gnu-gcc-nm" \
-        -DCMAKE_RANLIB="/usr/bin/mips-linux-gnu-gcc-ranlib" \
+        -DCMAKE_AR="/usr/bin/$prefix-gcc-ar" -DCMAKE_NM="/usr/bin/$prefix-gcc-nm" \
+        -DCMAKE_RANLIB="/usr/bin/$prefix-gcc-ranlib" \
         -DCMAKE_FIND_ROOT_PATH="$staging/usr;/usr" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=BOTH \
         -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
         -DCMAKE_STRIP=: -DCMAKE_INSTALL_PREFIX=/usr -DDL_LIBRARY="$staging" -DCMAKE_PREFIX_PATH="$staging" \

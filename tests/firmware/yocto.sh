@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds and installs quorvik as OpenEmbedded-Core (master, blacksail) builds
-# its recipe (packaging/yocto/meta-quorvik) for MACHINE qemumips: the commit
-# AUTOREV finds at the checkout's HEAD (usehead=1), fetched into a bare
-# mirror and unpacked as a shared clone into S, configured out of tree in B
-# (cmake.bbclass) with the generated toolchain.cmake and the task's
-# environment, built with Ninja and installed with cmake --install. Debian's
-# MIPS cross compiler stands in for the SDK's, behind the names in
-# recipe-sysroot-native, and the sysroot holds the toolchain's libraries.
-#   yocto.sh CHECKOUT WORK    builds in WORK/build, installs into WORK/stage
+# its recipe (packaging/yocto/meta-quorvik) for TARGET's machine (qemumips,
+# qemuarm, qemuarm64): the commit AUTOREV finds at the checkout's HEAD
+# (usehead=1), fetched into a bare mirror and unpacked as a shared clone
+# into S, configured out of tree in B (cmake.bbclass) with the generated
+# toolchain.cmake and the task's environment, built with Ninja and
+# installed with cmake --install. The machine's are the table's: the head of
+# TARGET_CC_ARCH (yocto_cc_arch: the tune's flags and, on a 32-bit machine,
+# the 64-bit time flags) and CMake's processor, TARGET_ARCH (processor).
+# Debian's cross compiler for TARGET stands in for the SDK's, behind the
+# names in recipe-sysroot-native, and the sysroot holds the toolchain's
+# libraries.
+#   yocto.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
 checkout=$1
 work=$2
+target=$3
+. "$(dirname "$0")/../../scripts/lib/targets.sh"
+
+prefix=$(target_field "$target" prefix)
+processor=$(target_field "$target" processor)
+tune=$(target_field "$target" yocto_cc_arch)
+[ -n "$tune" ] || { echo "yocto.sh: $target has no Yocto machine" >&2; exit 2; }
 
 pv=$(sed -n 's/^PV \.= "\(.*\)"$/\1/p' "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb)
 recipe=$(basename "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb .bb)
@@ -20,10 +31,10 @@ s=$work/sources/quorvik-$pv
 b=$work/build
 sysroot=$work/recipe-sysroot
 native=$work/recipe-sysroot-native
-mkdir -p "$b" "$sysroot/usr" "$native/usr/bin/mips-linux-gnu"
-ln -s /usr/mips-linux-gnu/lib "$sysroot/lib"
+mkdir -p "$b" "$sysroot/usr" "$native/usr/bin/$prefix"
+ln -s "/usr/$prefix/lib" "$sysroot/lib"
 for tool in gcc g++ gcc-ar gcc-nm gcc-ranlib ld as strip objcopy readelf; do
-    ln -s "/usr/bin/mips-linux-gnu-$tool" "$native/usr/bin/mips-linux-gnu/mips-linux-gnu-$tool"
+    ln -s "/usr/bin/$prefix-$tool" "$native/usr/bin/$prefix/$prefix-$tool"
 done
 
 # do_fetch and do_unpack.
@@ -36,8 +47,7 @@ git -C "$s" checkout -q "$srcrev"
 # The flags of bitbake -e quorvik, but for -fcanon-prefix-map before the
 # prefix maps: OE-Core's gcc 15 has it, Debian's gcc 12 does not, and it
 # changes only how the debug information's paths are written.
-tune="-EB -mabi=32 -mhard-float -march=mips32r2"
-cc_arch=" $tune -D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64 -fstack-protector-strong  -O2 -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
+cc_arch=" $tune -fstack-protector-strong  -O2 -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
 prefix_map=" -ffile-prefix-map=$s=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$b=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$sysroot=  -ffile-prefix-map=$native= "
 optimization="-O2 -g $prefix_map -pipe"
 ldflags="-Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed -Wl,-z,relro,-z,now"
@@ -47,13 +57,13 @@ cxx_flags="$c_flags -fvisibility-inlines-hidden"
 cat >"$work/toolchain.cmake" <<TOOLCHAIN
 set( CMAKE_CROSSCOMPILING TRUE )
 set( CMAKE_SYSTEM_NAME Linux )
-set( CMAKE_SYSTEM_PROCESSOR mips )
-set( CMAKE_C_COMPILER mips-linux-gnu-gcc )
-set( CMAKE_CXX_COMPILER mips-linux-gnu-g++ )
+set( CMAKE_SYSTEM_PROCESSOR $processor )
+set( CMAKE_C_COMPILER $prefix-gcc )
+set( CMAKE_CXX_COMPILER $prefix-g++ )
 set( CMAKE_C_COMPILER_LAUNCHER  )
 set( CMAKE_CXX_COMPILER_LAUNCHER  )
-set( CMAKE_ASM_COMPILER mips-linux-gnu-gcc )
-find_program( CMAKE_AR mips-linux-gnu-gcc-ar DOC "Archiver" REQUIRED )
+set( CMAKE_ASM_COMPILER $prefix-gcc )
+find_program( CMAKE_AR $prefix-gcc-ar DOC "Archiver" REQUIRED )
 
 set( CMAKE_C_FLAGS "$c_flags" CACHE STRING "CFLAGS" )
 set( CMAKE_CXX_FLAGS "$cxx_flags" CACHE STRING "CXXFLAGS" )
@@ -82,8 +92,8 @@ list(APPEND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include)
 TOOLCHAIN
 
 # The task's environment, as bitbake exports it.
-export PATH="$native/usr/bin/mips-linux-gnu:$PATH"
-export CC="mips-linux-gnu-gcc $cc_arch --sysroot=$sysroot" CXX="mips-linux-gnu-g++ $cc_arch --sysroot=$sysroot"
+export PATH="$native/usr/bin/$prefix:$PATH"
+export CC="$prefix-gcc $cc_arch --sysroot=$sysroot" CXX="$prefix-g++ $cc_arch --sysroot=$sysroot"
 export CFLAGS=" $optimization" CXXFLAGS=" $optimization -fvisibility-inlines-hidden" CPPFLAGS="" LDFLAGS="$ldflags"
 
 # do_configure, do_compile, do_install.

@@ -6,7 +6,8 @@
 # and an uncommitted edit, which no package may build), the unplanted copy
 # must pass; then each defect below is planted alone in a fresh copy, and
 # the check must fail with the messages named. Uses the OpenWrt replay's
-# install, as the check does.
+# install and what the replays ran (copied into the copy's build/firmware),
+# as the check does.
 #   tests/packaging/planted_defects.sh
 set -euo pipefail
 
@@ -92,9 +93,29 @@ defects=(
     's/^if \[ -n "\$needing" \]; then$/if false; then/'
     "libstdc++ removed where a program needs it"
 
-    "the Yocto replay without _TIME_BITS=64" tests/firmware/yocto.sh
-    's/ -D_TIME_BITS=64//'
-    "the real yocto build's -D_TIME_BITS=64 not in the replay"
+    "the Yocto replay for mips run without _TIME_BITS=64" build/firmware/yocto-mips/ran
+    's/ -D_TIME_BITS=64//g'
+    "the real yocto build's -D_TIME_BITS=64 not in what the replay for mips ran"
+
+    "the OpenWrt replay for aarch64 run with -fpic, not rules.mk's -fPIC" build/firmware/openwrt-aarch64/ran
+    's/-fPIC/-fpic/g'
+    "the real openwrt build's -fPIC not in what the replay for aarch64 ran"
+
+    "the real log of a target's Buildroot build emptied" tests/firmware/real/buildroot-arm.words
+    '/^[^#]/d'
+    "tests/firmware/real/buildroot-arm.words: holds no word"
+
+    "OpenWrt's package only for the MIPS targets" "$makefile"
+    's/^(  URL:=.*)$/\1\n  DEPENDS:=@(mips||mipsel)/'
+    "names an architecture or a target's flag, 'mips' && 'mipsel'"
+
+    "the Yocto recipe for qemumips alone" "$recipe"
+    's/^(inherit cmake)$/COMPATIBLE_MACHINE = "qemumips"\n\1/'
+    "names an architecture or a target's flag, 'COMPATIBLE_MACHINE'"
+
+    "Buildroot's package with an ARM flag of its own" "$br/quorvik.mk"
+    's/^(QUORVIK_LICENSE = .*)$/\1\nQUORVIK_CONF_ENV = CXXFLAGS="-mthumb"/'
+    "names an architecture or a target's flag, '-mthumb'"
 
     "OpenWrt's install step installing the manual page too" "$makefile"
     's/^(\t\$\(INSTALL_BIN\) .*)$/\1\n\t$(INSTALL_DIR) $(1)\/usr\/share\/man\/man1\n\t$(INSTALL_DATA) $(PKG_INSTALL_DIR)\/usr\/share\/man\/man1\/quorvik.1 $(1)\/usr\/share\/man\/man1\//'
@@ -114,12 +135,20 @@ defects=(
 # may take in.
 base=$work/base
 mkdir -p "$base"
-(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore packaging tests/firmware "$base")
+(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore targets.txt packaging tests/firmware "$base")
 git -C "$base" init -q
 git -C "$base" add -A
 git -C "$base" -c user.name=planted -c user.email=planted@quorvik.invalid commit -q -m "the files checked"
 mkdir -p "$base/build/host"
 echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
+# What the replays ran, from the real runs of scripts/firmware-builds.
+firmware=${QUORVIK_FIRMWARE_BUILDS:-$root/build/firmware}
+for ran in "$firmware"/*-*/ran; do
+    [ -f "$ran" ] || continue
+    replay=${ran%/ran}
+    mkdir -p "$base/build/firmware/${replay##*/}"
+    cp "$ran" "$base/build/firmware/${replay##*/}/ran"
+done
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"
 

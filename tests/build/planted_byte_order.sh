@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A fault of byte order must fail the end-to-end suite wherever the byte
+# order is little: in a copy of the sources, the port is sent unconverted
+# (no htons) and, in another copy, the address (no htonl); each is built for
+# every target of targets.txt with the static presets' toolchain
+# (cmake/linux-static.cmake, against musl: no sysroot at run time) and for
+# this machine, and the whole suite runs against each planted binary under
+# the target's qemu-user emulator on the oldest core of its family. On a
+# little-endian target and on this machine each must fail, and the case
+# that checks the datagram the daemon gets must be among the failing ones;
+# on a big-endian target, where a conversion changes nothing, each passes:
+# that byte order cannot catch the fault, which is why the others must.
+# Each run is in a network namespace of its own, where the unconverted
+# address, 1.0.0.127, is unreachable and nothing is sent anywhere.
+# With --boot, the planted binaries of every target then go to
+# scripts/device, one boot plan each, on the board of their architecture:
+# the little-endian ones must fail there too, the big-endian ones pass.
+#   tests/build/planted_byte_order.sh [--boot]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib/targets.sh"
+boot=0
+case ${1:-} in
+--boot) boot=1 ;;
+"") ;;
+*) echo "usage: tests/build/planted_byte_order.sh [--boot]" >&2; exit 2 ;;
+esac
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+jobs=$(nproc)
+
+# The plants: name, and the sed program on wsc/config_message.cpp.
+plants=(
+    "port|s/htons\(CONFIG_MESSAGE_PORT\)/CONFIG_MESSAGE_PORT/"
+    "address|s/htonl\(INADDR_LOOPBACK\)/INADDR_LOOPBACK/"
+)
+# The case that gets the datagrams a send-only run sends and checks them.
+catching=Tool.SendsTheMessageAloneForThePinForOtherWordsAndWithExtraArguments
+
+# A network namespace of its own for each run.
+namespace=(unshare -n)
+[ "$(id -u)" -eq 0 ] || namespace=(unshare -rn)
+
+# This machine's byte order, as the table says a target's.
+if [ "$(printf '\001\000' | od -A n -t u2 | tr -d ' ')" = 1 ]; then
+    host_endian=little
+else
+    host_endian=big
+fi
+
+# The suite, built once for this machine before any run.
+[ -f "$root/build/host/CMakeCache.txt" ] || (cd "$root" && cmake --preset host >/dev/null)
+cmake --build "$root/build/host" --target e2e_tests -j "$jobs" >/dev/null
+
+# The copies of the sources, tracked and new files, one a plant.
+for plant in "${plants[@]}"; do
+    name=${plant%%|*}
+    mkdir -p "$work/$name/source"
+    (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
+        tar --null -T - -cf -) | tar -C "$work/$name/source" -xf -
+    sed -E -i -e "${plant#*|}" "$work/$name/source/wsc/config_message.cpp"
+    if cmp -s "$root/wsc/config_message.cpp" "$work/$name/source/wsc/config_message.cpp"; then
+        echo "planted_byte_order: the $name plant changed nothing in wsc/config_message.cpp" >&2
+        exit 1
+    fi
+done
+
+# build PLANT TARGET: the tool alone, from the planted copy; host is this
+# machine, with its own compiler.
+build() {
+    local plant=$1 target=$2 dir=$work/$1/build-$2 options=()
+    if [ "$target" != host ]; then
+        "$root/scripts/sysroot" musl "$target" >/dev/null
+        options=(--toolchain "$root/cmake/linux-static.cmake" -DQUORVIK_TARGET="$target" -DQUORVIK_LIBC=musl)
+    fi
+    if ! { cmake -S "$work/$plant/source" -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DBUILD_TESTING=OFF -DQUORVIK_WERROR=ON && cmake --build "$dir" --target quorvik -j "$jobs"; } \
+        >"$dir.log" 2>&1; then
+        tail -n 20 "$dir.log"
+        echo "planted_byte_order: the $plant plant did not build for $target; the log is $dir.log" >&2
+        exit 1
+    fi
+    echo "$dir/quorvik"
+}
+
+failed=0
+booted=()
+for target in $(targets) host; do
+    if [ "$target" = host ]; then
+        endian=$host_endian emulator=()
+    else
+        endian=$(target_field "$target" endian)
+        emulator=("$(target_field "$target" qemu_user)" -cpu "$(target_field "$target" oldest_core)")
+    fi
+    for plant in "${plants[@]}"; do
+        name=${plant%%|*}
+        binary=$(build "$name" "$target")
+        log=$work/$name/e2e-$target.log
+        status=0
+        "${namespace[@]}" bash -c 'ip link set lo up && exec "$@"' e2e \
+            "$root/scripts/e2e" "$binary" "${emulator[@]}" >"$log" 2>&1 || status=$?
+        cases=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_./]*\)\( (.*)\)\{0,1\}$/\1/p' "$log" | sort -u | tr '\n' ' ')
+        what="$target ($endian-endian), the $name sent unconverted"
+        if [ "$endian" = little ]; then
+            if [ "$status" -eq 0 ]; then
+                echo "FAIL: $what: the suite passed"
+                failed=1
+            elif [[ " $cases" != *" $catching "* ]]; then
+                echo "FAIL: $what: the suite failed, but $catching is not among the failing cases: ${cases:-none named}"
+                tail -n 20 "$log"
+                failed=1
+            else
+                echo "caught: $what: $catching, and in all: $cases"
+            fi
+        elif [ "$status" -ne 0 ]; then
+            echo "FAIL: $what: the suite failed where the byte order makes the conversion nothing: ${cases:-none named}"
+            tail -n 20 "$log"
+            failed=1
+        else
+            echo "not caught, as it cannot be: $what: $(grep -E '^\[  PASSED  \]' "$log" | head -n 1)"
+        fi
+        [ "$target" = host ] || booted+=("$endian|$name|$target|$binary")
+    done
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "planted byte order: each plant caught on every little-endian target and on this machine, by $catching"
+
+[ "$boot" = 1 ] || exit 0
+# On the booted boards: one plan a planted binary, so that each is seen to
+# fail, or to pass, alone.
+for entry in "${booted[@]}"; do
+    IFS='|' read -r endian name target binary <<<"$entry"
+    what="$target ($endian-endian, booted), the $name sent unconverted"
+    status=0
+    "$root/scripts/device" "$binary" >"$work/device-$name-$target.log" 2>&1 || status=$?
+    if [ "$endian" = little ] && [ "$status" -eq 0 ]; then
+        echo "FAIL: $what: every case passed on the board"
+        failed=1
+    elif [ "$endian" = little ]; then
+        echo "caught: $what: $(grep -E 'FAILED|failed' "$work/device-$name-$target.log" | head -n 3 | tr '\n' ' ')"
+    elif [ "$status" -ne 0 ]; then
+        echo "FAIL: $what: the board failed it, where the byte order makes the conversion nothing:"
+        tail -n 20 "$work/device-$name-$target.log"
+        failed=1
+    else
+        echo "not caught, as it cannot be: $what"
+    fi
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "planted byte order, booted: each plant caught on every little-endian board"
