@@ -13,9 +13,9 @@
 # that byte order cannot catch the fault, which is why the others must.
 # Each run is in a network namespace of its own, where the unconverted
 # address, 1.0.0.127, is unreachable and nothing is sent anywhere.
-# With --boot, the planted binaries of every target then go to
-# scripts/device, one boot plan each, on the board of their architecture:
-# the little-endian ones must fail there too, the big-endian ones pass.
+# With --boot, the port plant of each little-endian target then goes to
+# scripts/device, on every core of its board that runs the end-to-end
+# suite: the catching case must fail on each.
 #   tests/build/planted_byte_order.sh [--boot]
 set -euo pipefail
 
@@ -129,25 +129,40 @@ done
 echo "planted byte order: each plant caught on every little-endian target and on this machine, by $catching"
 
 [ "$boot" = 1 ] || exit 0
-# On the booted boards: one plan a planted binary, so that each is seen to
-# fail, or to pass, alone.
+# On the booted boards: the port plant of each little-endian target, all in
+# one run of scripts/device with the end-to-end suite alone. Each binary's
+# part of its report must name the catching case as failed on every core it
+# booted on. (The address plant fails by the same conversion; qemu-user has
+# shown it above, and a boot costs far more than a run under emulation.)
+planted=()
 for entry in "${booted[@]}"; do
     IFS='|' read -r endian name target binary <<<"$entry"
-    what="$target ($endian-endian, booted), the $name sent unconverted"
-    status=0
-    "$root/scripts/device" "$binary" >"$work/device-$name-$target.log" 2>&1 || status=$?
-    if [ "$endian" = little ] && [ "$status" -eq 0 ]; then
-        echo "FAIL: $what: every case passed on the board"
-        failed=1
-    elif [ "$endian" = little ]; then
-        echo "caught: $what: $(grep -E 'FAILED|failed' "$work/device-$name-$target.log" | head -n 3 | tr '\n' ' ')"
-    elif [ "$status" -ne 0 ]; then
-        echo "FAIL: $what: the board failed it, where the byte order makes the conversion nothing:"
-        tail -n 20 "$work/device-$name-$target.log"
+    [ "$endian" = little ] && [ "$name" = port ] && planted+=("$binary")
+done
+report=$work/device.log
+status=0
+"$root/scripts/device" --suites e2e "${planted[@]}" >"$report" 2>&1 || status=$?
+if [ "$status" -eq 0 ]; then
+    echo "FAIL: every planted binary passed on the booted boards"
+    failed=1
+fi
+for binary in "${planted[@]}"; do
+    # The binary's part of the report: from the line that names it to the
+    # blank line after it.
+    part=$(awk -v path="$binary" 'index($0, ": " path ",") { on = 1 } on && /^$/ { exit } on' "$report")
+    rows=$(grep -c '^  [^ ]' <<<"$part" || true)
+    caught=$(grep -c " e2e FAIL: .* $catching" <<<"$part" || true)
+    if [ "$rows" -eq 0 ] || [ "$caught" -ne "$rows" ]; then
+        echo "FAIL: $binary: $catching not failed on every core it booted on:"
+        echo "${part:-(not in the report)}"
         failed=1
     else
-        echo "not caught, as it cannot be: $what"
+        echo "caught, booted: $(head -n 1 <<<"$part" | cut -d, -f1-2): $catching failed on all $rows cores"
     fi
 done
-[ "$failed" -eq 0 ] || exit 1
-echo "planted byte order, booted: each plant caught on every little-endian board"
+if [ "$failed" -ne 0 ]; then
+    echo "the report is:"
+    cat "$report"
+    exit 1
+fi
+echo "planted byte order, booted: the port plant caught by $catching on every little-endian board"
