@@ -52,9 +52,11 @@ part_inputs() {
         part_packages+=(uclibc-source "$headers" xz-utils)
         part_versions+=(uclibc-source "$headers")
         ;;
-    kernel)
+    kernel | kernel-net)
         part_columns=(prefix kernel_arch kernel_image kernel_fragments)
         part_files+=(scripts/lib/kconfig.sh)
+        # The networked guest's options go on top of the board's.
+        [ "$name" = kernel ] || part_files+=(tests/router/kernel.config)
         for fragment in $(target_field "$target" kernel_fragments); do
             part_files+=("tests/device/$fragment")
         done
@@ -78,15 +80,6 @@ part_inputs() {
         [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils)
         part_needs=(musl)
-        ;;
-    kernel-net)
-        part_columns=(prefix kernel_arch kernel_image kernel_fragments)
-        part_files+=(scripts/lib/kconfig.sh tests/router/kernel.config)
-        for fragment in $(target_field "$target" kernel_fragments); do
-            part_files+=("tests/device/$fragment")
-        done
-        part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
-        part_versions+=(linux-source-6.1 gcc libc6-dev)
         ;;
     dropbear)
         part_files=(scripts/lib/apt-source.sh scripts/lib/mips.sh tests/router/dropbear-options.h)

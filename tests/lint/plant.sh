@@ -9,21 +9,31 @@
 # CHECK is run with the copy's root as its argument; each fault is planted
 # in FILE (relative to the checkout) by the sed -E program, and EXPECTED
 # is the texts, between " && ", that the check's messages must hold.
+# tests/packaging/planted_defects.sh, whose copy is made otherwise, uses
+# plant_in alone.
 
 plant_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 plant_work=$(mktemp -d)
 trap 'rm -rf "$plant_work"' EXIT
 
 plant_faults() {
-    local test=$1 check=$2
-    local faults=("${@:3}")
-    local base="$plant_work/a checkout/base" copy="$plant_work/a checkout/copy" log=$plant_work/log
+    local test=$1 check=$2 base="$plant_work/a checkout/base"
     mkdir -p "$base"
     (cd "$plant_root" && git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do [ ! -e "$file" ] || printf '%s\0' "$file"; done |
         tar --null -T - -cf -) | tar -C "$base" -xf -
     git -C "$base" init -q
     git -C "$base" add -A
+    plant_in "$test" "$check" "$base" "${@:3}"
+}
+
+# plant_in TEST-NAME CHECK BASE [NAME FILE SED-PROGRAM EXPECTED]...: the
+# same in a copy made already, BASE; FILE may be a glob, which names the
+# first file it matches in BASE.
+plant_in() {
+    local test=$1 check=$2 base=$3
+    local faults=("${@:4}")
+    local copy=${base%/*}/copy log=$plant_work/log
 
     echo "-- the copy as it is"
     if ! "$check" "$base" >"$log" 2>&1; then
@@ -38,8 +48,9 @@ plant_faults() {
         name=${faults[i]} file=${faults[i + 1]} program=${faults[i + 2]} expected=${faults[i + 3]}
         rm -rf "$copy"
         cp -a "$base" "$copy"
-        if [ ! -f "$copy/$file" ]; then
-            echo "$test: $name: no file $file" >&2
+        file=$(cd "$copy" && compgen -G "$file" | head -n 1) || true
+        if [ -z "$file" ] || [ ! -f "$copy/$file" ]; then
+            echo "$test: $name: no file ${faults[i + 1]}" >&2
             exit 1
         fi
         sed -E -i -e "$program" "$copy/$file"

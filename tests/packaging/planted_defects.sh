@@ -13,8 +13,9 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export QUORVIK_OPENWRT_STAGE=${QUORVIK_OPENWRT_STAGE:-$root/build/firmware/openwrt/stage}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../lint/plant.sh # sets plant_work
+. "$root/tests/lint/plant.sh"
+work=$plant_work
 
 br=packaging/buildroot/package/quorvik
 makefile=packaging/openwrt/quorvik/Makefile
@@ -152,52 +153,4 @@ done
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"
 
-echo "-- the copy as it is"
-if ! "$root/scripts/check-packages" "$base" >"$work/log" 2>&1; then
-    cat "$work/log"
-    echo "planted_defects: the unplanted copy fails the check" >&2
-    exit 1
-fi
-tail -n 1 "$work/log"
-
-missed=0
-for ((i = 0; i < ${#defects[@]}; i += 4)); do
-    name=${defects[i]} pattern=${defects[i + 1]} program=${defects[i + 2]} expected=${defects[i + 3]}
-    copy=$work/copy
-    rm -rf "$copy"
-    cp -a "$base" "$copy"
-    file=$(cd "$copy" && compgen -G "$pattern" | head -n 1) || true
-    if [ -z "$file" ]; then
-        echo "planted_defects: $name: no file $pattern" >&2
-        exit 1
-    fi
-    sed -E -i -e "$program" "$copy/$file"
-    if cmp -s "$base/$file" "$copy/$file"; then
-        echo "planted_defects: $name: the sed program changed nothing in $file" >&2
-        exit 1
-    fi
-    echo "-- planted: $name ($file)"
-    if "$root/scripts/check-packages" "$copy" >"$work/log" 2>&1; then
-        echo "planted_defects: NOT CAUGHT: $name" >&2
-        missed=$((missed + 1))
-        continue
-    fi
-    caught=yes
-    while IFS= read -r text; do
-        if grep -qF -- "$text" "$work/log"; then
-            grep -F -- "$text" "$work/log" | head -n 2 | sed 's/^/   /'
-        else
-            echo "planted_defects: $name: the check failed, but without '$text':" >&2
-            grep '^check-packages:' "$work/log" | sed 's/^/   /' >&2
-            caught=no
-        fi
-    done <<<"${expected// && /$'\n'}"
-    [ "$caught" = yes ] || missed=$((missed + 1))
-done
-
-count=$((${#defects[@]} / 4))
-if [ "$missed" -gt 0 ]; then
-    echo "planted_defects: $missed of $count planted defects not caught as they should be" >&2
-    exit 1
-fi
-echo "planted_defects: the copy passes, and each of the $count planted defects is caught"
+plant_in planted_defects "$root/scripts/check-packages" "$base" "${defects[@]}"
