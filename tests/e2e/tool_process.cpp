@@ -89,12 +89,11 @@ take_datagrams_from(int fd, std::size_t expected,
     return datagrams;
 }
 
-// The UDP datagrams that this process's network namespace has sent, and
-// those it has dropped, for want of a socket or for errors, as the kernel
-// counts them (/proc/net/snmp); false when it cannot be read.
-static bool udp_counts(long& sent, long& dropped)
+// The UDP datagrams that a network namespace has sent, and those it has
+// dropped, for want of a socket or for errors, as the kernel counts them in
+// its /proc/net/snmp; false when they cannot be read.
+static bool udp_counts_in(std::istream& snmp, long& sent, long& dropped)
 {
-    std::ifstream snmp("/proc/self/net/snmp");
     std::string names;
     std::string values;
     while (std::getline(snmp, names) && std::getline(snmp, values)) {
@@ -119,6 +118,33 @@ static bool udp_counts(long& sent, long& dropped)
         return sent >= 0 && no_ports >= 0 && in_errors >= 0;
     }
     return false;
+}
+
+// This process's namespace's counts.
+static bool udp_counts(long& sent, long& dropped)
+{
+    std::ifstream snmp("/proc/self/net/snmp");
+    return udp_counts_in(snmp, sent, dropped);
+}
+
+// The counts of the namespace in which the file SNMP_FD was opened: an open
+// /proc/net/snmp keeps its namespace's, and reads them afresh from its
+// start, after the namespace's last process has ended too.
+static bool udp_counts_of(int snmp_fd, long& sent, long& dropped)
+{
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t count = pread(snmp_fd, buffer, sizeof buffer, at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        at += count;
+    }
+    std::istringstream snmp(text);
+    return udp_counts_in(snmp, sent, dropped);
 }
 
 // What the process started does before it execs its program. It is a fork
@@ -280,6 +306,15 @@ static void set_up_ipv4_only_network(int channel)
         setup_failed("bind 127.0.0.1:38100");
     send_descriptor(channel, daemon);
     close(daemon);
+    // And the namespace's UDP counts, for the wait for what the tool sent;
+    // without them (no /proc), an empty file, and the bound alone ends it.
+    int counts = open("/proc/self/net/snmp", O_RDONLY | O_CLOEXEC);
+    if (counts < 0)
+        counts = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (counts < 0)
+        setup_failed("open /proc/self/net/snmp");
+    send_descriptor(channel, counts);
+    close(counts);
 }
 
 static bool fork_fails()
@@ -392,6 +427,7 @@ StartedProcess::StartedProcess(const std::vector<std::string>& argv, const RunOp
         expected_datagrams_ = options.expected_datagrams;
         close(channel[1]);
         daemon_fd_ = receive_descriptor(channel[0]);
+        counts_fd_ = receive_descriptor(channel[0]);
         close(channel[0]);
     }
     if (options.inherited_child != nullptr)
@@ -442,11 +478,21 @@ ProcessResult StartedProcess::finish(int bound_ms)
     }
     pid_ = -1;
     if (daemon_fd_ >= 0) {
-        // That namespace is gone: its counts cannot be read.
-        result_.datagrams =
-            take_datagrams_from(daemon_fd_, expected_datagrams_, [](std::size_t) { return true; });
+        // The namespace was new: everything it counts, the tool sent or
+        // dropped.
+        const auto more_may_come = [this](std::size_t arrived) {
+            long sent = 0;
+            long dropped = 0;
+            return counts_fd_ < 0 || !udp_counts_of(counts_fd_, sent, dropped) ||
+                   sent > static_cast<long>(arrived) + dropped;
+        };
+        result_.datagrams = take_datagrams_from(daemon_fd_, expected_datagrams_, more_may_come);
         close(daemon_fd_);
         daemon_fd_ = -1;
+    }
+    if (counts_fd_ >= 0) {
+        close(counts_fd_);
+        counts_fd_ = -1;
     }
     // The covering folder is the one the process's namespace sees: it goes
     // only once every process that may use it has let go of the output.

@@ -69,6 +69,7 @@ private:
     int out_fd_ = -1;
     int err_fd_ = -1;
     int daemon_fd_ = -1;
+    int counts_fd_ = -1;  // the namespace's /proc/net/snmp, with daemon_fd_
     std::size_t expected_datagrams_ = 0;
     std::string scratch_;
     ProcessResult result_;
