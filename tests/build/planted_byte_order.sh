@@ -50,7 +50,8 @@ else
     host_endian=big
 fi
 
-# The suite, built once for this machine before any run.
+# The suite, built once for this machine before any run (scripts/e2e's
+# build; the runs side by side below run its driver as scripts/e2e does).
 [ -f "$root/build/host/CMakeCache.txt" ] || (cd "$root" && cmake --preset host >/dev/null)
 cmake --build "$root/build/host" --target e2e_tests -j "$jobs" >/dev/null
 
@@ -86,44 +87,67 @@ build() {
     echo "$dir/quorvik"
 }
 
-failed=0
-booted=()
+# The runs: every plant on every target, built first, then run side by
+# side, as many at a time as the machine has cores; each run's log and
+# status go to the plant's folder.
+runs=()
 for target in $(targets) host; do
-    if [ "$target" = host ]; then
-        endian=$host_endian emulator=()
-    else
-        endian=$(target_field "$target" endian)
-        emulator=("$(target_field "$target" qemu_user)" -cpu "$(target_field "$target" oldest_core)")
-    fi
     for plant in "${plants[@]}"; do
         name=${plant%%|*}
         binary=$(build "$name" "$target")
-        log=$work/$name/e2e-$target.log
-        status=0
-        "${namespace[@]}" bash -c 'ip link set lo up && exec "$@"' e2e \
-            "$root/scripts/e2e" "$binary" "${emulator[@]}" >"$log" 2>&1 || status=$?
-        cases=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_./]*\)\( (.*)\)\{0,1\}$/\1/p' "$log" | sort -u | tr '\n' ' ')
-        what="$target ($endian-endian), the $name sent unconverted"
-        if [ "$endian" = little ]; then
-            if [ "$status" -eq 0 ]; then
-                echo "FAIL: $what: the suite passed"
-                failed=1
-            elif [[ " $cases" != *" $catching "* ]]; then
-                echo "FAIL: $what: the suite failed, but $catching is not among the failing cases: ${cases:-none named}"
-                tail -n 20 "$log"
-                failed=1
-            else
-                echo "caught: $what: $catching, and in all: $cases"
-            fi
-        elif [ "$status" -ne 0 ]; then
-            echo "FAIL: $what: the suite failed where the byte order makes the conversion nothing: ${cases:-none named}"
+        runs+=("$name|$target|$binary")
+    done
+done
+run_suite() { # run_suite PLANT TARGET BINARY
+    local emulator=() status=0
+    [ "$2" = host ] ||
+        emulator=("$(target_field "$2" qemu_user)" -cpu "$(target_field "$2" oldest_core)")
+    "${namespace[@]}" bash -c 'ip link set lo up && exec "$@"' e2e \
+        "$root/build/host/tests/e2e_tests" --gtest_brief=1 "$3" "${emulator[@]}" >"$work/$1/e2e-$2.log" 2>&1 ||
+        status=$?
+    echo "$status" >"$work/$1/e2e-$2.status"
+}
+for run in "${runs[@]}"; do
+    IFS='|' read -r name target binary <<<"$run"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    run_suite "$name" "$target" "$binary" &
+done
+wait
+
+failed=0
+booted=()
+for run in "${runs[@]}"; do
+    IFS='|' read -r name target binary <<<"$run"
+    if [ "$target" = host ]; then
+        endian=$host_endian
+    else
+        endian=$(target_field "$target" endian)
+    fi
+    log=$work/$name/e2e-$target.log
+    status=$(cat "$work/$name/e2e-$target.status")
+    cases=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_./]*\)\( (.*)\)\{0,1\}$/\1/p' "$log" | sort -u | tr '\n' ' ')
+    what="$target ($endian-endian), the $name sent unconverted"
+    if [ "$endian" = little ]; then
+        if [ "$status" -eq 0 ]; then
+            echo "FAIL: $what: the suite passed"
+            failed=1
+        elif [[ " $cases" != *" $catching "* ]]; then
+            echo "FAIL: $what: the suite failed, but $catching is not among the failing cases: ${cases:-none named}"
             tail -n 20 "$log"
             failed=1
         else
-            echo "not caught, as it cannot be: $what: $(grep -E '^\[  PASSED  \]' "$log" | head -n 1)"
+            echo "caught: $what: $catching, and in all: $cases"
         fi
-        [ "$target" = host ] || booted+=("$endian|$name|$target|$binary")
-    done
+    elif [ "$status" -ne 0 ]; then
+        echo "FAIL: $what: the suite failed where the byte order makes the conversion nothing: ${cases:-none named}"
+        tail -n 20 "$log"
+        failed=1
+    else
+        echo "not caught, as it cannot be: $what: $(grep -E '^\[  PASSED  \]' "$log" | head -n 1)"
+    fi
+    [ "$target" = host ] || booted+=("$endian|$name|$target|$binary")
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "planted byte order: each plant caught on every little-endian target and on this machine, by $catching"
