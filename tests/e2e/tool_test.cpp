@@ -72,6 +72,10 @@ protected:
     {
         EXPECT_EQ(result.err, "") << describe(arguments);
         EXPECT_EQ(files_in(work_), std::vector<std::string>{}) << describe(arguments);
+        // The tool ends by exiting, whatever its input; a signal or a
+        // bound that ended it is said, not only its missing status.
+        EXPECT_GE(result.exit_status(), 0)
+            << describe(arguments) << ": " << describe_wait_status(result.wait_status);
         return result;
     }
 
