@@ -22,4 +22,8 @@ faults=(
     "In scripts/lib/parts.sh line && SC2046 (warning): Quote this to prevent word splitting"
 )
 
-plant_faults planted_shell_faults "$plant_root/scripts/check-shell" "${faults[@]}"
+# The check of the planted files alone: the whole checkout's is the stage's.
+planted_files() {
+    "$plant_root/scripts/check-shell" "$1" scripts/check scripts/lib/parts.sh
+}
+plant_faults planted_shell_faults planted_files "${faults[@]}"
