@@ -239,34 +239,35 @@ plant() {
     done
 }
 
+# failed_saying WHAT LOG PATTERN STATUS: what ran (its output in LOG, its
+# exit status STATUS) failed, and said PATTERN, which is printed.
+failed_saying() {
+    local what=$1 log=$2 pattern=$3 status=$4 said
+    if [ "$status" -eq 0 ]; then
+        cat "$log"
+        echo "router guest: $what passed" >&2
+        return 1
+    fi
+    said=$(grep -m 1 -E "$pattern" "$log") ||
+        { cat "$log"; echo "router guest: $what failed without saying /$pattern/" >&2; return 1; }
+    echo "  $what failed: $(sed 's/^ *//' <<<"$said")"
+}
+
 # caught CORE NAME PATTERN OPTION...: the run with the fault NAME failed,
 # and said PATTERN.
 caught() {
-    local core=$1 name=$2 pattern=$3 status=0 said
+    local core=$1 name=$2 pattern=$3 status=0
     shift 3
     router_run "$core" "$faults/$name.run" --remote-scripts "$faults/$name" "$@" || status=$?
-    if [ "$status" -eq 0 ]; then
-        cat "$faults/$name.run"
-        echo "router guest: the run with the fault $name passed" >&2
-        return 1
-    fi
-    said=$(grep -m 1 -E "$pattern" "$faults/$name.run") ||
-        { cat "$faults/$name.run"; echo "router guest: the fault $name was not named" >&2; return 1; }
-    echo "  $name: scripts/router failed: $(sed 's/^ *//' <<<"$said")"
+    failed_saying "$name: scripts/router" "$faults/$name.run" "$pattern" "$status"
 }
 
 # touched CORE NAME PATTERN: the check fails after the fault NAME, and says
 # PATTERN; then the guest is put back as it was.
 touched() {
-    local dir=$out/$1 name=$2 pattern=$3 said
-    if router_as_before "$dir" "$dir.before" "$name" >"$faults/$name.check"; then
-        cat "$faults/$name.check"
-        echo "router guest: the check missed what the fault $name touched" >&2
-        return 1
-    fi
-    said=$(grep -m 1 -E "$pattern" "$faults/$name.check") ||
-        { cat "$faults/$name.check"; echo "router guest: the check did not name what $name touched" >&2; return 1; }
-    echo "  $name: the check failed: $(sed 's/^ *//' <<<"$said")"
+    local dir=$out/$1 name=$2 pattern=$3 status=0
+    router_as_before "$dir" "$dir.before" "$name" >"$faults/$name.check" || status=$?
+    failed_saying "$name: the check" "$faults/$name.check" "$pattern" "$status" || return 1
     guest_ssh "$dir" 'rm -rf /tmp/quorvik-run.*; rm -f /records/calls'
 }
 
