@@ -110,7 +110,9 @@ escaped() {
         if [ "$byte" -eq 92 ]; then
             printf '\\\\'
         elif [ "$byte" -ge 32 ] && [ "$byte" -lt 127 ]; then
-            printf "\\$(printf '%03o' "$byte")"
+            # The byte's octal digits by arithmetic: a command substitution
+            # for each byte forks a shell, slow on an emulated core.
+            printf "\\$((byte / 64 * 100 + byte / 8 % 8 * 10 + byte % 8))"
         else
             printf '\\x%02x' "$byte"
         fi
