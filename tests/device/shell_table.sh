@@ -430,10 +430,11 @@ hostile_row() {
 
 # The table's own shell, bound over /bin/sh: it must be BusyBox ash.
 case_hostile_settings_ash() {
-    # A fixed string: BusyBox grep with a pattern scans a megabyte of
-    # binary through the C library's regex, which takes half a minute on
-    # an emulated core.
-    if ! grep -qF 'BusyBox v' "$table_shell" || [ -n "$table_is_hush" ]; then
+    # A fixed string, in the binary with its NUL bytes taken out: BusyBox
+    # grep -F stops a line at a NUL, and with a pattern instead it scans
+    # the megabyte through the C library's regex, which takes half a
+    # minute on an emulated core.
+    if ! tr -d '\000' <"$table_shell" | grep -qF 'BusyBox v' || [ -n "$table_is_hush" ]; then
         fail "the table must be run by BusyBox ash, not $table_shell${table_is_hush:+ (hush)}"
         return
     fi
