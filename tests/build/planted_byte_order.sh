@@ -40,8 +40,7 @@ plants=(
 catching=Tool.SendsTheMessageAloneForThePinForOtherWordsAndWithExtraArguments
 
 # A network namespace of its own for each run.
-namespace=(unshare -n)
-[ "$(id -u)" -eq 0 ] || namespace=(unshare -rn)
+. "$root/scripts/lib/own-network.sh"
 
 # This machine's byte order, as the table says a target's.
 if [ "$(printf '\001\000' | od -A n -t u2 | tr -d ' ')" = 1 ]; then
@@ -102,8 +101,7 @@ run_suite() { # run_suite PLANT TARGET BINARY
     local emulator=() status=0
     [ "$2" = host ] ||
         emulator=("$(target_field "$2" qemu_user)" -cpu "$(target_field "$2" oldest_core)")
-    "${namespace[@]}" bash -c 'ip link set lo up && exec "$@"' e2e \
-        "$root/build/host/tests/e2e_tests" --gtest_brief=1 "$3" "${emulator[@]}" >"$work/$1/e2e-$2.log" 2>&1 ||
+    in_own_network "$root/build/host/tests/e2e_tests" --gtest_brief=1 "$3" "${emulator[@]}" >"$work/$1/e2e-$2.log" 2>&1 ||
         status=$?
     echo "$status" >"$work/$1/e2e-$2.status"
 }
