@@ -29,11 +29,13 @@ plant_faults() {
 
 # plant_in TEST-NAME CHECK BASE [NAME FILE SED-PROGRAM EXPECTED]...: the
 # same in a copy made already, BASE; FILE may be a glob, which names the
-# first file it matches in BASE.
+# first file it matches in BASE. The planted copies are checked side by
+# side, as many at a time as the machine has cores, each in a folder of
+# its own; what each shows is printed in order.
 plant_in() {
     local test=$1 check=$2 base=$3
     local faults=("${@:4}")
-    local copy=${base%/*}/copy log=$plant_work/log
+    local log=$plant_work/log
 
     echo "-- the copy as it is"
     if ! "$check" "$base" >"$log" 2>&1; then
@@ -43,9 +45,12 @@ plant_in() {
     fi
     tail -n 1 "$log"
 
-    local missed=0 i name file program expected caught text
+    # Each copy planted first, one at a time: a program that changes
+    # nothing ends the test before any check runs.
+    local i name file program copy
     for ((i = 0; i < ${#faults[@]}; i += 4)); do
-        name=${faults[i]} file=${faults[i + 1]} program=${faults[i + 2]} expected=${faults[i + 3]}
+        name=${faults[i]} file=${faults[i + 1]} program=${faults[i + 2]}
+        copy=${base%/*}/copy-$i
         rm -rf "$copy"
         cp -a "$base" "$copy"
         file=$(cd "$copy" && compgen -G "$file" | head -n 1) || true
@@ -58,8 +63,22 @@ plant_in() {
             echo "$test: $name: the sed program changed nothing in $file" >&2
             exit 1
         fi
-        echo "-- planted: $name ($file)"
-        if "$check" "$copy" >"$log" 2>&1; then
+        echo "$file" >"$plant_work/planted-$i"
+    done
+    for ((i = 0; i < ${#faults[@]}; i += 4)); do
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+            wait -n || true
+        done
+        ("$check" "${base%/*}/copy-$i" >"$plant_work/log-$i" 2>&1 || touch "$plant_work/failed-$i") &
+    done
+    wait
+
+    local missed=0 expected caught text
+    for ((i = 0; i < ${#faults[@]}; i += 4)); do
+        name=${faults[i]} expected=${faults[i + 3]} log=$plant_work/log-$i
+        echo "-- planted: $name ($(cat "$plant_work/planted-$i"))"
+        rm -rf "${base%/*}/copy-$i"
+        if [ ! -f "$plant_work/failed-$i" ]; then
             echo "$test: NOT CAUGHT: $name" >&2
             missed=$((missed + 1))
             continue
