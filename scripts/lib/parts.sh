@@ -52,11 +52,9 @@ part_inputs() {
         part_packages+=(uclibc-source "$headers" xz-utils)
         part_versions+=(uclibc-source "$headers")
         ;;
-    kernel | kernel-net)
+    kernel)
         part_columns=(prefix kernel_arch kernel_image kernel_fragments)
         part_files+=(scripts/lib/kconfig.sh)
-        # The networked guest's options go on top of the board's.
-        [ "$name" = kernel ] || part_files+=(tests/router/kernel.config)
         for fragment in $(target_field "$target" kernel_fragments); do
             part_files+=("tests/device/$fragment")
         done

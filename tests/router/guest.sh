@@ -43,7 +43,7 @@ guest_prepare() {
     out=$(cd "$1" && pwd)
     guest_out=$out
     "$guest_root/scripts/sysroot" musl >/dev/null
-    part_get kernel-net mips
+    part_get kernel mips
     kernel=$part_dir
     part_get_guest_programs mips "$musl"
     busybox=$busybox_part
