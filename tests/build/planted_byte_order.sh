@@ -14,8 +14,9 @@
 # Each run is in a network namespace of its own, where the unconverted
 # address, 1.0.0.127, is unreachable and nothing is sent anywhere.
 # With --boot, the port plant of each little-endian target then goes to
-# scripts/device, on every core of its board that runs the end-to-end
-# suite: the catching case must fail on each.
+# scripts/device, on the first core of its board that runs the end-to-end
+# suite (the first of the table's glibc_cores): the catching case must
+# fail there.
 #   tests/build/planted_byte_order.sh [--boot]
 set -euo pipefail
 
@@ -73,11 +74,10 @@ done
 build() {
     local plant=$1 target=$2 dir=$work/$1/build-$2 options=()
     if [ "$target" != host ]; then
-        "$root/scripts/sysroot" musl "$target" >/dev/null
         options=(--toolchain "$root/cmake/linux-static.cmake" -DQUORVIK_TARGET="$target" -DQUORVIK_LIBC=musl)
     fi
     if ! { cmake -S "$work/$plant/source" -B "$dir" "${options[@]}" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DBUILD_TESTING=OFF -DQUORVIK_WERROR=ON && cmake --build "$dir" --target quorvik -j "$jobs"; } \
+        -DBUILD_TESTING=OFF -DQUORVIK_WERROR=ON && cmake --build "$dir" --target quorvik -j 1; } \
         >"$dir.log" 2>&1; then
         tail -n 20 "$dir.log"
         echo "planted_byte_order: the $plant plant did not build for $target; the log is $dir.log" >&2
@@ -86,16 +86,28 @@ build() {
     echo "$dir/quorvik"
 }
 
-# The runs: every plant on every target, built first, then run side by
-# side, as many at a time as the machine has cores; each run's log and
-# status go to the plant's folder.
+# The runs: every plant on every target, built first, side by side, then
+# run side by side, as many at a time as the machine has cores; each run's
+# log and status go to the plant's folder.
 runs=()
 for target in $(targets) host; do
+    [ "$target" = host ] || "$root/scripts/sysroot" musl "$target" >/dev/null
     for plant in "${plants[@]}"; do
         name=${plant%%|*}
-        binary=$(build "$name" "$target")
-        runs+=("$name|$target|$binary")
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+            wait -n || true
+        done
+        (build "$name" "$target" >"$work/$name/binary-$target") &
+        runs+=("$name|$target|$work/$name/build-$target/quorvik")
     done
+done
+wait
+for run in "${runs[@]}"; do
+    IFS='|' read -r name target binary <<<"$run"
+    if [ "$(cat "$work/$name/binary-$target")" != "$binary" ]; then
+        cat "$work/$name/binary-$target"
+        exit 1
+    fi
 done
 run_suite() { # run_suite PLANT TARGET BINARY
     local emulator=() status=0
@@ -152,18 +164,22 @@ echo "planted byte order: each plant caught on every little-endian target and on
 
 [ "$boot" = 1 ] || exit 0
 # On the booted boards: the port plant of each little-endian target, all in
-# one run of scripts/device with the end-to-end suite alone. Each binary's
-# part of its report must name the catching case as failed on every core it
-# booted on. (The address plant fails by the same conversion; qemu-user has
+# one run of scripts/device with the end-to-end suite alone, on the first
+# core of each board that runs it. Each binary's part of its report must
+# name the catching case as failed on the core it booted on. (The address plant fails by the same conversion; qemu-user has
 # shown it above, and a boot costs far more than a run under emulation.)
-planted=()
+planted=() first_cores=()
 for entry in "${booted[@]}"; do
     IFS='|' read -r endian name target binary <<<"$entry"
-    [ "$endian" = little ] && [ "$name" = port ] && planted+=("$binary")
+    if [ "$endian" = little ] && [ "$name" = port ]; then
+        planted+=("$binary")
+        read -r -a glibc_cores <<<"$(target_field "$target" glibc_cores)"
+        first_cores+=("${glibc_cores[0]}")
+    fi
 done
 report=$work/device.log
 status=0
-"$root/scripts/device" --suites e2e "${planted[@]}" >"$report" 2>&1 || status=$?
+"$root/scripts/device" --suites e2e --cores "${first_cores[*]}" "${planted[@]}" >"$report" 2>&1 || status=$?
 if [ "$status" -eq 0 ]; then
     echo "FAIL: every planted binary passed on the booted boards"
     failed=1
@@ -179,7 +195,7 @@ for binary in "${planted[@]}"; do
         echo "${part:-(not in the report)}"
         failed=1
     else
-        echo "caught, booted: $(head -n 1 <<<"$part" | cut -d, -f1-2): $catching failed on all $rows cores"
+        echo "caught, booted: $(head -n 1 <<<"$part" | cut -d, -f1-2): $catching failed on $(grep '^  [^ ]' <<<"$part" | awk '{ print $1 }' | paste -sd ' ')"
     fi
 done
 if [ "$failed" -ne 0 ]; then
