@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Shows that a hang on the booted board is reported where it is. In a copy
 # of the guest's scripts, the shell table gets a case, first of all, that
-# waits with no bound on a FIFO nobody writes. scripts/device must then fail
-# each boot that runs the table with the watchdog's report: the case, and
-# the process that waits on the FIFO with its state, wchan and kernel
-# stack; the boot that runs no table must pass.
+# waits with no bound on a FIFO nobody writes. Booted on two cores, 4Kc,
+# which runs the table, and 24Kc, which runs none, scripts/device must fail
+# the 4Kc boot with the watchdog's report: the case, and the process that
+# waits on the FIFO with its state, wchan and kernel stack; the 24Kc boot
+# must pass.
 #   tests/device/planted_hang.sh [BINARY]    default build/mips-musl/quorvik
 set -euo pipefail
 
@@ -25,7 +26,7 @@ grep -q '^case_waits_on_a_fifo()' "$table" && grep -q "^cases='waits_on_a_fifo "
 
 bound=10
 status=0
-"$root/scripts/device" --bound "table=$bound" --guest-scripts "$work" "$binary" >"$work/report" 2>&1 || status=$?
+"$root/scripts/device" --bound "table=$bound" --cores "4Kc 24Kc" --guest-scripts "$work" "$binary" >"$work/report" 2>&1 || status=$?
 sed 's/^/   /' "$work/report" | sed -n '/== device: booting/,$p'
 
 faults=0
@@ -38,10 +39,8 @@ expect() { # expect WHAT PATTERN: an extended regular expression of a report lin
     fi
 }
 [ "$status" -eq 1 ] || { echo "planted_hang: scripts/device ended with $status, not 1" >&2; faults=$((faults + 1)); }
-for core in 4Kc 24Kf; do
-    expect "the $core boot failed by the watchdog, naming the case" \
-        "^  $core +FAIL: the guest's watchdog found a HANG in suite table: case waits_on_a_fifo has run for [0-9]+ s, over its bound of $bound s$"
-done
+expect "the 4Kc boot failed by the watchdog, naming the case" \
+    "^  4Kc +FAIL: the guest's watchdog found a HANG in suite table: case waits_on_a_fifo has run for [0-9]+ s, over its bound of $bound s$"
 expect "the process that waits, its state and wchan" \
     '^        process [0-9]+ \(parent [0-9]+\) state S wchan wait_for_partner: cat /tmp/quorvik-table\.[^ ]*/waits_on_a_fifo/nobody-writes $'
 expect "its kernel stack, where it opens the FIFO" '^            .*fifo_open'
