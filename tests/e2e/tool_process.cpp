@@ -454,6 +454,13 @@ static void drain(int fd, std::string& into, bool& open)
         open = false;
 }
 
+bool StartedProcess::ended() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+}
+
 ProcessResult StartedProcess::finish(int bound_ms)
 {
     if (pid_ <= 0)
@@ -628,6 +635,20 @@ bool Fifo::arrived(int bound_ms)
     pollfd line = {fd_, POLLIN, 0};
     char bytes[64];
     return fd_ >= 0 && poll(&line, 1, bound_ms) == 1 && read(fd_, bytes, sizeof bytes) > 0;
+}
+
+bool Fifo::arrived(const StartedProcess& while_running, int bound_ms)
+{
+    const int slice_ms = 10;
+    for (int waited_ms = 0; waited_ms < bound_ms; waited_ms += slice_ms) {
+        // Once it has ended, a line written before the end is still read.
+        const bool ended = while_running.ended();
+        if (arrived(ended ? 0 : slice_ms))
+            return true;
+        if (ended)
+            return false;
+    }
+    return false;
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): it writes to the FIFO

@@ -60,6 +60,8 @@ public:
     StartedProcess& operator=(StartedProcess&&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Whether the process has ended; it is still there to be waited for.
+    bool ended() const;
     // Collects the output until every holder of it has let go, then waits
     // for the process. Past the bound the process is killed.
     ProcessResult finish(int bound_ms = 2 * wait_bound_ms);
@@ -128,7 +130,10 @@ public:
 
     const std::string& path() const { return path_; }
     bool arrived(int bound_ms = wait_bound_ms);  // a line from the stand-in
-    void send();                                 // a line to the stand-in
+    // The same, but false as soon as the process has ended without the
+    // line: a tool that ended early will never run the stand-in.
+    bool arrived(const StartedProcess& while_running, int bound_ms = wait_bound_ms);
+    void send();  // a line to the stand-in
 
 private:
     std::string path_;

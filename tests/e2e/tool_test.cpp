@@ -412,7 +412,7 @@ TEST_F(Tool, WaitsOutSigintAndSigquitWhileTheSettingsCommandRuns)
     for (const int signal_number : {SIGINT, SIGQUIT}) {
         const Arguments arguments = {"ssid", "HomeNet"};
         StartedProcess tool(tool_command_line(arguments), options_);
-        ASSERT_TRUE(started.arrived()) << "commit did not start";
+        ASSERT_TRUE(started.arrived(tool)) << "commit did not start";
         ASSERT_EQ(kill(tool.pid(), signal_number), 0);
         // commit goes on only once the signal is the tool's.
         go_on.send();
@@ -445,7 +445,7 @@ TEST_F(Tool, WaitsForItsOwnShellNotForAChildItInherited)
     options_.inherited_child = &inherited;
     const Arguments arguments = {"ssid", "HomeNet"};
     StartedProcess tool(tool_command_line(arguments), options_);
-    ASSERT_TRUE(started.arrived()) << "get did not start";
+    ASSERT_TRUE(started.arrived(tool)) << "get did not start";
     inherited.release();
     ASSERT_TRUE(inherited.exited()) << "the inherited child did not exit";
     go_on.send();
