@@ -6,7 +6,8 @@
 # which runs the table, and 24Kc, which runs none, scripts/device must fail
 # the 4Kc boot with the watchdog's report: the case, and the process that
 # waits on the FIFO with its state, wchan and kernel stack; the 24Kc boot
-# must pass.
+# must pass, and 24Kf, left out, must not boot. A --cores that leaves no
+# boot at all must fail.
 #   tests/device/planted_hang.sh [BINARY]    default build/mips-musl/quorvik
 set -euo pipefail
 
@@ -45,6 +46,22 @@ expect "the process that waits, its state and wchan" \
     '^        process [0-9]+ \(parent [0-9]+\) state S wchan wait_for_partner: cat /tmp/quorvik-table\.[^ ]*/waits_on_a_fifo/nobody-writes $'
 expect "its kernel stack, where it opens the FIFO" '^            .*fifo_open'
 expect "the 24Kc boot, which runs no table, passed" '^  24Kc +unit ([0-9]+)/\1 +shells ([0-9]+)/\2 +e2e ([0-9]+)/\3 '
+if grep -qE '^  24Kf ' "$work/report"; then
+    echo "planted_hang: 24Kf booted, which --cores left out" >&2
+    faults=$((faults + 1))
+else
+    echo "  ok: no 24Kf boot: --cores left it out"
+fi
+# A --cores that leaves no boot fails, rather than passing on nothing.
+status=0
+"$root/scripts/device" --cores 1004Kf "$binary" >"$work/none" 2>&1 || status=$?
+if [ "$status" -eq 2 ] && grep -q '^device: no boot is left to run' "$work/none"; then
+    echo "  ok: --cores with no core of the board fails, booting nothing"
+else
+    echo "planted_hang: --cores with no core of the board ended with $status:" >&2
+    tail -n 3 "$work/none" >&2
+    faults=$((faults + 1))
+fi
 if [ "$faults" -ne 0 ]; then
     exit 1
 fi
