@@ -47,6 +47,15 @@ part_inputs() {
         part_files+=(scripts/lib/apt-source.sh)
         part_packages+=(dpkg-dev xz-utils)
         ;;
+    tools)
+        part_columns+=(family endian tools_flags tools_float static_ldflags qemu_user oldest_core floor_as)
+        part_files+=(scripts/parts/musl scripts/lib/apt-source.sh scripts/lib/floor.sh scripts/lib/mips.sh
+            scripts/lib/fpu.sh)
+        part_packages+=(dpkg-dev xz-utils "$(target_field "$target" cross_package)" qemu-user)
+        # Its libstdc++ is built by the C++ compiler, and its proofs run
+        # under qemu-user.
+        part_versions+=("g++-12-$prefix" qemu-user)
+        ;;
     uclibc-ng)
         part_columns+=(family endian debian_arch)
         part_packages+=(uclibc-source "$headers" xz-utils)

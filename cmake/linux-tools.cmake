@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+# The test tools that scripts/router copies to a router of QUORVIK_TARGET of
+# the table of targets (targets.txt), and what its networked guest runs:
+# static programs built with the table's tools_flags (the family's oldest
+# core and its float ABI), so that one set runs on every router of the
+# target. Where the table's tools_float is soft, against
+# build/sysroot/TARGET/tools (scripts/sysroot tools TARGET): musl, and its
+# own libgcc and libstdc++, which hold no floating-point instruction. Where
+# it is hard, against Debian's glibc and libstdc++ of the target, which are
+# built for the floor. They run under the target's qemu-user emulator on
+# that core.
+#   cmake --toolchain cmake/linux-tools.cmake -DQUORVIK_TARGET=mipsel ...
+include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
+if(NOT QUORVIK_TARGET)
+  message(FATAL_ERROR "cmake/linux-tools.cmake needs QUORVIK_TARGET, a target of ${QUORVIK_TARGETS_FILE}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVIK_TARGET)
+
+quorvik_target_field(${QUORVIK_TARGET} prefix prefix)
+quorvik_target_field(${QUORVIK_TARGET} processor processor)
+quorvik_target_field(${QUORVIK_TARGET} qemu_user qemu_user)
+quorvik_target_field(${QUORVIK_TARGET} oldest_core oldest_core)
+quorvik_target_field(${QUORVIK_TARGET} tools_flags tools_flags)
+quorvik_target_field(${QUORVIK_TARGET} tools_float tools_float)
+quorvik_target_field(${QUORVIK_TARGET} static_ldflags static_ldflags)
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${processor})
+set(CMAKE_C_COMPILER ${prefix}-gcc)
+set(CMAKE_CXX_COMPILER ${prefix}-g++)
+
+if(tools_float STREQUAL "soft")
+  get_filename_component(sysroot ${CMAKE_CURRENT_LIST_DIR}/../build/sysroot/${QUORVIK_TARGET}/tools ABSOLUTE)
+  set(QUORVIK_LIBC_INCLUDE ${sysroot}/include)
+  set(QUORVIK_LIBC_LIB ${sysroot}/lib)
+  set(QUORVIK_LIBC_CXX ${sysroot})
+  set(QUORVIK_LIBC_SETUP "run scripts/sysroot tools ${QUORVIK_TARGET}")
+  set(QUORVIK_LIBC_FLAGS ${tools_flags})
+  set(QUORVIK_LIBC_LINK_FLAGS ${static_ldflags})
+  include(${CMAKE_CURRENT_LIST_DIR}/static-libc.cmake)
+elseif(tools_float STREQUAL "hard")
+  set(sysroot /usr/${prefix})
+  set(CMAKE_C_FLAGS_INIT "${tools_flags}")
+  set(CMAKE_CXX_FLAGS_INIT "${tools_flags}")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "${static_ldflags} -static")
+else()
+  message(FATAL_ERROR "${QUORVIK_TARGETS_FILE}: tools_float of ${QUORVIK_TARGET} is '${tools_float}', not soft or hard")
+endif()
+
+set(CMAKE_FIND_ROOT_PATH ${sysroot})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu_user} -cpu ${oldest_core})
