@@ -72,26 +72,28 @@ part_inputs() {
         part_versions+=(linux-source-6.1 gcc libc6-dev)
         ;;
     busybox)
-        part_columns+=(family endian floor_as debian_arch)
+        part_columns+=(family tools_flags tools_float oldest_core floor_as debian_arch)
         part_files+=(scripts/lib/apt-source.sh scripts/lib/kconfig.sh scripts/lib/mips.sh scripts/lib/floor.sh
-            tests/device/busybox.config tests/device/busybox-hush.config)
-        [ "$(target_field "$target" family)" != mips ] || part_files+=("$(busybox_allow_list "$target")")
+            scripts/lib/fpu.sh tests/device/busybox.config tests/device/busybox-hush.config)
         [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils bzip2 "$headers")
         part_versions+=("$headers")
-        part_needs=(musl)
+        part_needs=(tools)
         ;;
     bash)
-        part_columns+=(family floor_as)
-        part_files+=(scripts/lib/apt-source.sh scripts/lib/floor.sh)
+        part_columns+=(family tools_flags tools_float oldest_core floor_as)
+        part_files+=(scripts/lib/apt-source.sh scripts/lib/mips.sh scripts/lib/floor.sh scripts/lib/fpu.sh)
         [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils)
-        part_needs=(musl)
+        part_needs=(tools)
         ;;
     dropbear)
-        part_files=(scripts/lib/apt-source.sh scripts/lib/mips.sh tests/router/dropbear-options.h)
+        part_columns+=(family tools_flags tools_float oldest_core floor_as)
+        part_files+=(scripts/lib/apt-source.sh scripts/lib/mips.sh scripts/lib/floor.sh scripts/lib/fpu.sh
+            tests/router/dropbear-options.h)
+        [ ! -f "$parts_root/$(floor_allow_list "$target")" ] || part_files+=("$(floor_allow_list "$target")")
         part_packages+=(dpkg-dev xz-utils bzip2)
-        part_needs=(musl)
+        part_needs=(tools)
         ;;
     *)
         echo "${0##*/}: no part $name" >&2
@@ -101,20 +103,9 @@ part_inputs() {
 }
 
 # The allow-list of the instructions beyond the floor that the guest's
-# programs of an arm or aarch64 target may hold, where the family has one.
+# programs of a target may hold, where its family has one.
 floor_allow_list() {
-    echo "tests/device/floor-allow-$(target_field "$1" family)"
-}
-
-# The allow-list of release-2 instructions in a MIPS target's BusyBox: which
-# functions hold them depends on the byte order (a byte swap serves the
-# other order's data).
-busybox_allow_list() {
-    if [ "$(target_field "$1" endian)" = big ]; then
-        echo tests/device/busybox-r2-allow
-    else
-        echo "tests/device/busybox-r2-allow-$1"
-    fi
+    echo "tests/device/floor-allow-$(target_field "${1:?floor_allow_list TARGET}" family)"
 }
 
 # package VERSION of each package named, or "package not installed".
@@ -212,18 +203,27 @@ part_get() {
     echo "$name ($target): built in $((SECONDS - start)) s, kept in $part_dir"
 }
 
-# The guest's programs for TARGET, against its musl sysroot SYSROOT: sets
-# busybox_part (busybox, busybox-hush) and bash_part. MIPS's BusyBox has an
-# allow-list of its own; the other families' programs share theirs.
-part_get_guest_programs() {
-    local target=$1 sysroot=$2 allow=() floor_allow
+# A program of the guests and of a run on a router, built against the
+# target's tools sysroot (scripts/sysroot tools), which it provides, with
+# the family's allow-list where it has one: sets part_dir, as part_get.
+#   part_get_tool NAME TARGET
+part_get_tool() {
+    local name=${1:?part_get_tool NAME TARGET} target=${2:?part_get_tool NAME TARGET} allow=() floor_allow
+    "$parts_root/scripts/sysroot" tools "$target" >/dev/null
     floor_allow=$parts_root/$(floor_allow_list "$target")
     [ ! -f "$floor_allow" ] || allow=("$floor_allow")
-    part_get bash "$target" "$sysroot" "${allow[@]}"
+    part_get "$name" "$target" "$parts_root/build/sysroot/$target/tools" "${allow[@]}"
+}
+
+# The guests' shells and a run's: sets busybox_part (busybox,
+# busybox-hush) and bash_part.
+#   part_get_guest_programs TARGET
+part_get_guest_programs() {
+    local target=${1:?part_get_guest_programs TARGET}
+    part_get_tool bash "$target"
     # shellcheck disable=SC2034 # read by the script that sources this
     bash_part=$part_dir
-    [ "$(target_field "$target" family)" != mips ] || allow=("$parts_root/$(busybox_allow_list "$target")")
-    part_get busybox "$target" "$sysroot" "${allow[@]}"
+    part_get_tool busybox "$target"
     # shellcheck disable=SC2034 # as bash_part
     busybox_part=$part_dir
 }
