@@ -37,3 +37,23 @@ config_check() {
     fi
     echo "$config has the ${#options[@]} options of $fragment"
 }
+
+# Fails, naming them, when the options that are set in CONFIG differ from
+# those set in BASE other than as the fragment says: an option that the
+# fragment sets, or one that its line "# With them: CONFIG_NAME..." names.
+#   config_differs_only BASE CONFIG FRAGMENT
+config_differs_only() {
+    local usage="config_differs_only BASE CONFIG FRAGMENT"
+    local base=${1:?$usage} config=${2:?$usage} fragment=${3:?$usage} allowed changed
+    allowed=$( (config_options "$fragment" | sed 's/=.*//'
+        sed -n 's/^# With them: *//p' "$fragment" | tr ' ' '\n') | sed '/^$/d' | sort -u)
+    # diff fails when the two differ, as they do.
+    changed=$({ diff <(grep '^CONFIG_' "$base" | sort) <(grep '^CONFIG_' "$config" | sort) || true; } |
+        sed -n 's/^[<>] \(CONFIG_[A-Za-z0-9_]*\)=.*/\1/p' | sort -u)
+    changed=$(comm -23 <(printf '%s\n' "$changed" | sed '/^$/d') <(printf '%s\n' "$allowed"))
+    if [ -n "$changed" ]; then
+        echo "${0##*/}: $config differs from $base in options that $fragment does not name: $(paste -sd' ' <<<"$changed")" >&2
+        return 1
+    fi
+    echo "$config differs from $base only as $fragment says"
+}

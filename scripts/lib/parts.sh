@@ -12,6 +12,8 @@
 # keys of the parts it builds on. A run whose keys all match asks apt
 # nothing.
 #   part_get NAME TARGET [ARGUMENT...]   sets part_dir to the part's folder in the cache
+# A part's recipe is scripts/parts/NAME, or another's with arguments of its
+# own (kernel-nofpu is the recipe kernel with a fragment more).
 # The cache is ${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}:
 # outside the work tree, so that the clones on one machine share it.
 
@@ -29,9 +31,11 @@ parts_cache() {
 # What each part is made from, for a target: the columns of the target's
 # row that its recipe reads, the repo files besides its recipe, the
 # packages it needs installed, those of them whose versions go into it, and
-# the parts it builds on. "cross" stands for the cross compiler's packages.
+# the parts it builds on; and its recipe, with the arguments that come
+# before the caller's. "cross" stands for the cross compiler's packages.
 part_inputs() {
-    local name=$1 target=$2 prefix headers fragment
+    local name=${1:?part_inputs NAME TARGET} target=${2:?part_inputs NAME TARGET} prefix headers fragment
+    part_recipe=$name part_arguments=()
     # A part for this machine, whatever the target: its TARGET is host.
     if [ "$name" = qemu-insn ]; then
         part_columns=() part_files=(scripts/lib/apt-source.sh) part_needs=()
@@ -61,7 +65,7 @@ part_inputs() {
         part_packages+=(uclibc-source "$headers" xz-utils)
         part_versions+=(uclibc-source "$headers")
         ;;
-    kernel)
+    kernel | kernel-nofpu)
         part_columns=(prefix kernel_arch kernel_image kernel_fragments)
         part_files+=(scripts/lib/kconfig.sh)
         for fragment in $(target_field "$target" kernel_fragments); do
@@ -70,6 +74,13 @@ part_inputs() {
         part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
         # usr/gen_init_cpio is built for this machine.
         part_versions+=(linux-source-6.1 gcc libc6-dev)
+        # The board's kernel without floating-point support, for the
+        # networked guest on a core without an FPU.
+        if [ "$name" = kernel-nofpu ]; then
+            part_recipe=kernel
+            part_files+=(tests/router/kernel-nofpu.config)
+            part_arguments=("$parts_root/tests/router/kernel-nofpu.config")
+        fi
         ;;
     busybox)
         part_columns+=(family tools_flags tools_float oldest_core floor_as debian_arch)
@@ -131,14 +142,14 @@ cross_versions() {
 
 # The key's text: one line for each thing that goes into the part.
 part_key_text() {
-    local name=$1 target=$2 column file version need
+    local name=${1:?part_key_text NAME TARGET} target=${2:?part_key_text NAME TARGET} column file version need
     part_inputs "$name" "$target"
     echo "part $name"
     echo "target $target"
     for column in "${part_columns[@]}"; do
         echo "column $column $(target_field "$target" "$column")"
     done
-    for file in "scripts/parts/$name" "${part_files[@]}"; do
+    for file in "scripts/parts/$part_recipe" "${part_files[@]}"; do
         echo "file $file $(sha256sum <"$parts_root/$file" | cut -d' ' -f1)"
     done
     for version in "${part_versions[@]}"; do
@@ -154,7 +165,7 @@ part_key_text() {
 }
 
 part_key() {
-    part_key_text "$1" "$2" | sha256sum | cut -d' ' -f1
+    part_key_text "${1:?part_key NAME TARGET}" "${2:?part_key NAME TARGET}" | sha256sum | cut -d' ' -f1
 }
 
 # Makes sure the part is in the cache, building it when it is not, and sets
@@ -165,10 +176,10 @@ part_key() {
 # number of jobs, the target and the ARGUMENTs; the part enters the cache
 # only whole.
 part_get() {
-    local name=$1 target=$2 need
+    local name=${1:?part_get NAME TARGET [ARGUMENT...]} target=${2:?part_get NAME TARGET [ARGUMENT...]} need
     shift 2
     part_inputs "$name" "$target"
-    local needs=("${part_needs[@]}")
+    local needs=("${part_needs[@]}") recipe=$part_recipe arguments=("${part_arguments[@]}")
     install_packages "${part_packages[@]}"
     for need in "${needs[@]}"; do
         part_inputs "$need" "$target"
@@ -189,7 +200,8 @@ part_get() {
     new=$(mktemp -d "$cache/.new-$key.XXXXXX")
     chmod 755 "$new"
     start=$SECONDS
-    if ! bash -euo pipefail "$parts_root/scripts/parts/$name" "$new" "$work" "$(nproc)" "$target" "$@" >"$log" 2>&1; then
+    if ! bash -euo pipefail "$parts_root/scripts/parts/$recipe" "$new" "$work" "$(nproc)" "$target" \
+        "${arguments[@]}" "$@" >"$log" 2>&1; then
         rm -rf "$new"
         tail -n 40 "$log"
         echo "${0##*/}: building $name for $target failed; the log is $log" >&2

@@ -1,12 +1,79 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Sourced by scripts/router: which of a run's named cases passed, as the
-# booted board counts them (scripts/device has the same rules): the
+# Sourced by scripts/device and scripts/router: the suites that a booted
+# board and a router run, and which of a run's named cases passed. The
 # GoogleTest XML of the unit, shells and end-to-end suites, and the shell
 # table's "ok NAME" lines. Every expected case must pass; nothing counts as
 # skipped.
+#   result_suites        the suites, in the order a run runs them; each has
+#                        its expected cases by name
+#   case_bound[SUITE]    the seconds one case of it may take (a case takes a
+#                        few seconds on a 24Kc)
+#   suites_pattern [SUITE...]
+#                        the regular expression of a list of the suites named
+#                        (default: result_suites), for an option's check
+#   expected_cases DIR UNIT_DRIVER E2E_DRIVER TABLE EMULATOR...
+#                        writes DIR/expected-SUITE for each suite: the
+#                        drivers' cases as the emulator lists them, less the
+#                        end-to-end cases of tests/device/not-in-guest, and
+#                        the table's (TABLE, the expected-table of a run
+#                        that takes a part of the table)
+#   not_in_guest_filter  the GoogleTest filter of those end-to-end cases
+#   passed_tests XML     the names of the cases that passed in a GoogleTest
+#                        XML file
+#   check_suite RESULTS EXPECTED SUITE
+#                        prints PASSED/EXPECTED, or what is missing or
+#                        failed (and then fails)
 
-# Which case names passed in a GoogleTest XML file.
+result_suites=(unit shells e2e table)
+# shellcheck disable=SC2034 # read by the scripts that source this
+declare -A case_bound=([unit]=30 [shells]=120 [e2e]=120 [table]=120)
+results_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+suites_pattern() {
+    local names=("$@")
+    [ $# -gt 0 ] || names=("${result_suites[@]}")
+    local IFS='|'
+    echo "^((${names[*]})( |\$))+\$"
+}
+
+# The cases of tests/device/not-in-guest, one a line.
+not_in_guest() {
+    sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$results_root/tests/device/not-in-guest" | awk '{ print $1 }'
+}
+
+# A GoogleTest driver's cases, SUITE.NAME a line, as it lists them under
+# the emulator.
+gtest_cases() { # gtest_cases DRIVER EMULATOR...
+    local driver=${1:?gtest_cases DRIVER EMULATOR...}
+    shift
+    "$@" "$driver" --gtest_list_tests | awk '/^[^ ]/ { suite = $1; next } /^  / { print suite $1 }'
+}
+
+not_in_guest_filter() {
+    not_in_guest | paste -sd: -
+}
+
+expected_cases() {
+    local usage="expected_cases DIR UNIT_DRIVER E2E_DRIVER TABLE EMULATOR..."
+    local dir=${1:?$usage} unit=${2:?$usage} e2e=${3:?$usage} table=${4:?$usage} name suite
+    shift 4
+    [ $# -gt 0 ] || { echo "$usage" >&2; return 2; }
+    gtest_cases "$unit" "$@" >"$dir/expected-unit"
+    gtest_cases "$e2e" "$@" >"$dir/expected-e2e-all"
+    for name in $(not_in_guest); do
+        grep -qxF "$name" "$dir/expected-e2e-all" ||
+            { echo "${0##*/}: tests/device/not-in-guest names $name, which the suite does not have" >&2; return 1; }
+    done
+    grep -vxF -f <(not_in_guest) "$dir/expected-e2e-all" >"$dir/expected-guest" || true
+    grep '^Shells/' "$dir/expected-guest" >"$dir/expected-shells" || true
+    grep -v '^Shells/' "$dir/expected-guest" >"$dir/expected-e2e" || true
+    cp "$table" "$dir/expected-table"
+    for suite in "${result_suites[@]}"; do
+        [ -s "$dir/expected-$suite" ] || { echo "${0##*/}: no $suite case is expected" >&2; return 1; }
+    done
+}
+
 passed_tests() {
     # A failure's text is CDATA, which may hold anything, a tag included.
     awk '
@@ -26,22 +93,21 @@ passed_tests() {
         current != "" && /<(failure|skipped|error)/ { good = 0 }
         /<!\[CDATA\[/ && !/\]\]>/ { in_text = 1; next }
         current != "" && /<\/testcase>/ { if (good) print current; current = "" }
-    ' "$1"
+    ' "${1:?passed_tests XML}"
 }
 
-# Prints PASSED/EXPECTED, or what is missing or failed (and then fails).
-#   check_suite RESULTS EXPECTED KIND
 check_suite() {
-    local results=$1 expected=$2 kind=$3 file passed missing
-    case $kind in
-    unit | shells | e2e) file=$results/$kind.xml ;;
+    local usage="check_suite RESULTS EXPECTED SUITE"
+    local results=${1:?$usage} expected=${2:?$usage} suite=${3:?$usage} file passed missing
+    case $suite in
     table) file=$results/table.txt ;;
+    *) file=$results/$suite.xml ;;
     esac
     if [ ! -f "$file" ]; then
         echo "no ${file##*/}"
         return 1
     fi
-    if [ "$kind" = table ]; then
+    if [ "$suite" = table ]; then
         passed=$(sed -n 's/^ok \([^ ]*\)$/\1/p' "$file")
     else
         passed=$(passed_tests "$file")

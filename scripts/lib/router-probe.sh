@@ -3,18 +3,42 @@
 # What scripts/router asks a router before it copies anything, run there by
 # the router's own /bin/sh, sent as the command of one SSH session: it
 # reads, and writes nothing. One line "KEY VALUE" a fact.
-#   sh -c "$(cat router-probe.sh)" probe PARENT LOADER
+#   sh -c "$(cat router-probe.sh)" probe PARENT LOADER "OPTION..."
 # PARENT is the folder that the run's folder would be made in, LOADER the
-# binary's loader (or nothing): whether the router has it. POSIX sh and the
-# applets of a stock BusyBox; nothing here may be missing on a router.
+# binary's loader (or nothing): whether the router has it; the OPTIONs are
+# kernel options of floating-point support (CONFIG_MIPS_FP_SUPPORT, ...):
+# whether the kernel has each, where it says (/proc/config.gz). POSIX sh and
+# the applets of a stock BusyBox; what the run needs of them is looked for
+# first, with the shell's own command -v, and named where it is missing.
 parent=$1
 loader=$2
+options=$3
+
+# What the run needs on the router besides its own /bin/sh: this probe, the
+# run's folder and its removal (router-supervisor.sh), the first page of
+# /bin/busybox, and the copy (tar, or cat with mkdir, ln and chmod).
+for tool in dd mktemp df uname sed readlink id tr grep rm sleep tar cat mkdir ln chmod; do
+    command -v "$tool" >/dev/null 2>&1 && echo "tool_$tool yes" || echo "tool_$tool no"
+done
 
 echo "kernel $(uname -r)"
 echo "machine $(uname -m)"
-# The first core's model and ISA (the lines appear once a core).
+# The first core's model and ISA (the lines appear once a core), and what
+# the kernel says the core has: MIPS's "Options implemented" (fpu, where
+# the kernel uses an FPU), ARM's and AArch64's "Features" (vfp, fp).
 sed -n -e 's/^cpu model[[:space:]]*: */cpu_model /p' -e 's/^isa[[:space:]]*: */isa /p' /proc/cpuinfo |
     sed -n '1,2p'
+sed -n -e 's/^Options implemented[[:space:]]*: */cpu_flags /p' -e 's/^Features[[:space:]]*: */cpu_flags /p' \
+    /proc/cpuinfo | sed -n '1p'
+if [ -r /proc/config.gz ] && command -v zcat >/dev/null 2>&1; then
+    for option in $options; do
+        if zcat /proc/config.gz | grep -q "^$option=y"; then
+            echo "kernel_$option yes"
+        else
+            echo "kernel_$option no"
+        fi
+    done
+fi
 for file in /bin/busybox /bin/sh; do
     if [ -f "$file" ]; then
         echo "elf_file $file"
@@ -75,7 +99,4 @@ for name in set commit get; do
         fi
     done
     echo "command_$name ${found:-none}"
-done
-for tool in tar gzip mktemp dd; do
-    command -v "$tool" >/dev/null 2>&1 && echo "tool_$tool yes" || echo "tool_$tool no"
 done

@@ -57,8 +57,19 @@ root_net=$(readlink /proc/1/ns/net)
 # shellcheck disable=SC2154 # suites, bound_*, the filters: set by the plan
 for suite in $suites; do
     echo "$suite" >"$results/suite"
+    if [ -z "$root_net" ]; then
+        echo "suite $suite: the router's own network namespace (/proc/1/ns/net) could not be read: not run" \
+            >"$results/$suite.refused"
+        continue
+    fi
     eval "bound=\$bound_$suite"
     "$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh /tmp/router-suite.sh "$suite" "$root_net"
-    echo "$suite $?" >>"$results/statuses"
+    status=$?
+    echo "$suite $status" >>"$results/statuses"
+    # A suite that a signal ended says so, unless it said why itself.
+    if [ "$status" -gt 128 ] && [ ! -f "$results/$suite.refused" ] && [ ! -f "$results/$suite.killed" ]; then
+        echo "suite $suite: its shell, or the run's BusyBox that started it, was killed by signal" \
+            "$((status - 128)) (SIG$(kill -l "$((status - 128))"))" >"$results/$suite.killed"
+    fi
 done
 echo >"$results/suite"

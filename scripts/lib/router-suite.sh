@@ -13,6 +13,10 @@ results=/tmp/results
 . /tmp/plan
 
 here=$(readlink /proc/self/ns/net)
+if [ -z "$here" ]; then
+    echo "suite $suite: its own network namespace (/proc/self/ns/net) could not be read: not run" >"$results/$suite.refused"
+    exit 3
+fi
 if [ "$here" = "$router_net" ]; then
     echo "suite $suite: in the router's own network namespace ($here): not run" >"$results/$suite.refused"
     exit 3
@@ -26,17 +30,28 @@ fi
 # shellcheck disable=SC2154 # the filters: set by the plan
 case $suite in
 unit)
+    tool=drivers/unit_tests
     /tmp/drivers/unit_tests --gtest_output="xml:$results/unit.xml" >"$results/unit.log" 2>&1
     ;;
 shells | e2e)
+    tool=drivers/e2e_tests
     eval "filter=\$${suite}_filter"
     /tmp/drivers/e2e_tests --gtest_output="xml:$results/$suite.xml" --gtest_filter="$filter" \
         /tmp/sut/quorvik >"$results/$suite.log" 2>&1
     ;;
 table)
+    tool="the table's /bin/sh"
     # shellcheck disable=SC2154 # table_cases: set by the plan
     QUORVIK_CASES=$table_cases QUORVIK_WSC_DAEMON=/tmp/standins/wsc_daemon QUORVIK_STANDINS=/tmp/standins \
         QUORVIK_HUSH=/tmp/bin/busybox-hush /bin/sh /tmp/tests/device/shell_table.sh /tmp/sut/quorvik \
         >"$results/table.txt" 2>&1
     ;;
 esac
+status=$?
+# A tool that a signal killed: an instruction that the core or its kernel
+# lacks is SIGILL.
+if [ "$status" -gt 128 ]; then
+    echo "suite $suite: $tool was killed by signal $((status - 128)) (SIG$(kill -l "$((status - 128))"))" \
+        >"$results/$suite.killed"
+fi
+exit "$status"

@@ -10,7 +10,9 @@
 # itself, with no word from the host.
 #   sh -c "$(cat router-supervisor.sh)" supervisor PARENT
 # It prints "folder DIR" first, "finished STATUS" when the run ends, and
-# "removed DIR" last.
+# "removed DIR" last; before the run, "killed TOOL SIGNAL NAME" for each
+# copied tool that a signal kills as soon as it runs (an instruction that
+# the core or its kernel lacks: SIGILL), and then the run does not start.
 #
 # Every process of the run is in the run's mount namespace, made for it by
 # router-run.sh, and no process of the router's is: that is how they are
@@ -61,8 +63,28 @@ cleanup() {
 }
 trap cleanup HUP INT TERM PIPE
 
+# Runs each copied tool once, as briefly as it runs.
+tools_run() {
+    killed=
+    for tool in bin/signals_default bin/busybox bin/busybox-hush bin/bash drivers/unit_tests drivers/e2e_tests; do
+        [ -f "$dir/$tool" ] || continue
+        case $tool in
+        bin/signals_default) "$dir/$tool" ;;
+        bin/busybox) "$dir/$tool" true ;;
+        bin/busybox-hush | bin/bash) "$dir/$tool" -c true ;;
+        drivers/*) "$dir/$tool" --gtest_list_tests ;;
+        esac </dev/null >/dev/null 2>&1
+        status=$?
+        if [ "$status" -gt 128 ]; then
+            echo "killed $tool $((status - 128)) $(kill -l "$((status - 128))" 2>/dev/null)"
+            killed=yes
+        fi
+    done
+    [ -z "$killed" ]
+}
+
 watch=
-if read -r line && [ "$line" = go ]; then
+if read -r line && [ "$line" = go ] && tools_run; then
     # The watch reads the session's input through another descriptor: a
     # command started with & has its standard input from /dev/null.
     exec 3<&0

@@ -1,34 +1,42 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# Sourced by tests/router/run_against_guest.sh: the networked guest, a
-# Malta board under qemu-system-mips that plays a router for scripts/router.
-#   guest_prepare OUT        its parts (from the cache), keys and rootfs.cpio
-#   guest_boot CORE DIR [QEMU_WORD...]
-#                            boots it; DIR gets ssh_config, port, labgrid.yaml
-#                            (the words go to qemu: a device more, say)
+# Sourced by tests/router/run_against_guest.sh: the networked guest that
+# plays a router for scripts/router, on the board of any target of
+# targets.txt under its qemu-system emulator (Malta for both MIPS, virt for
+# arm and aarch64: the table's board, console, kernel image and virtio).
+#   guest_prepare OUT TARGET [KERNEL]
+#                            its parts (from the cache; KERNEL is the part
+#                            kernel, the board's own, or kernel-nofpu),
+#                            keys and rootfs.cpio, in OUT
+#   guest_boot OUT CORE DIR [QEMU_WORD...]
+#                            boots the guest that OUT holds on CORE; DIR gets
+#                            ssh_config, port, labgrid.yaml (the words go to
+#                            qemu: a device more, say)
 #   guest_ssh DIR COMMAND    runs COMMAND on it as root
 #   guest_stop DIR           ends qemu
 #
-# Its one PCI device of our own is the virtio network card, at slot 18:
-# INTA of slot 18 is PCI A, which the PIIX4 routes to IRQ 10, and nothing
-# else there is active. qemu's Malta leaves the PIIX4's i8259
-# edge-triggered, and two active devices on one line lose an interrupt
-# sooner or later (scripts/device says more): so the guest has no 9p share
-# at all, and everything it needs is in its initramfs; what the host wants
-# from it comes over SSH. guest_boot fails a boot whose /proc/interrupts
-# shows the card on a line with another device. qemu's user-mode network is
-# restricted (restrict=on): the guest reaches nothing outside qemu, and the
-# host reaches its port 22 through a port of 127.0.0.1 that the host's
-# kernel picks, read back from qemu's monitor, so that runs side by side
-# never collide.
+# Its one device of our own is the virtio network card. On virt, virtio
+# goes over MMIO, each transport on an interrupt of its own. On Malta it is
+# at PCI slot 18: INTA of slot 18 is PCI A, which the PIIX4 routes to IRQ
+# 10, and nothing else there is active. qemu's Malta leaves the PIIX4's
+# i8259 edge-triggered, and two active devices on one line lose an
+# interrupt sooner or later (scripts/device says more): so the guest has no
+# 9p share at all, and everything it needs is in its initramfs; what the
+# host wants from it comes over SSH. guest_boot fails a boot whose
+# /proc/interrupts shows the card on a line with another device. qemu's
+# user-mode network is restricted (restrict=on): the guest reaches nothing
+# outside qemu, and the host reaches its port 22 through a port of
+# 127.0.0.1 that the host's kernel picks, read back from qemu's monitor, so
+# that runs side by side never collide.
 
 guest_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source=../../scripts/lib/parts.sh # sets part_dir
 . "$guest_root/scripts/lib/parts.sh"
 . "$guest_root/scripts/lib/cpio-list.sh"
+. "$guest_root/scripts/lib/tools.sh"
 
 guest_build() { # guest_build LOG COMMAND...: a build step, its log's tail on failure
-    local log=$1
+    local log=${1:?guest_build LOG COMMAND...}
     shift
     if ! "$@" >>"$log" 2>&1; then
         tail -n 30 "$log" >&2
@@ -38,23 +46,23 @@ guest_build() { # guest_build LOG COMMAND...: a build step, its log's tail on fa
 }
 
 guest_prepare() {
-    local out musl=$guest_root/build/sysroot/musl kernel busybox dropbear applet
-    mkdir -p "$1"
-    out=$(cd "$1" && pwd)
-    guest_out=$out
-    "$guest_root/scripts/sysroot" musl >/dev/null
-    part_get kernel mips
+    local usage="guest_prepare OUT TARGET [KERNEL]"
+    local out=${1:?$usage} target=${2:?$usage} kernel_part=${3:-kernel} kernel busybox dropbear applet qemu_user image
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+    qemu_user=$(target_field "$target" qemu_user)
+    image=$(target_field "$target" kernel_image)
+    part_get "$kernel_part" "$target"
     kernel=$part_dir
-    part_get_guest_programs mips "$musl"
+    part_get_guest_programs "$target"
     busybox=$busybox_part
-    part_get dropbear mips "$musl"
+    part_get_tool dropbear "$target"
     dropbear=$part_dir
     # The router's own WSC daemon is the stand-in, which prints every
     # datagram it receives.
-    guest_build "$out/build.log" cmake -S "$guest_root" -B "$out/standins" \
-        --toolchain "$guest_root/cmake/mips-linux-musl.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF -DQUORVIK_BUILD_STANDINS=ON
-    guest_build "$out/build.log" cmake --build "$out/standins" --target wsc_daemon
+    guest_build "$out/build.log" tools_configure "$target" "$out/standins" -DBUILD_TESTING=OFF \
+        -DQUORVIK_BUILD_STANDINS=ON || return 1
+    guest_build "$out/build.log" cmake --build "$out/standins" --target wsc_daemon || return 1
 
     # Keys made for this run, never kept in the tree: the client's, whose
     # public half the guest authorises, and the guest's host key, whose
@@ -62,8 +70,8 @@ guest_prepare() {
     rm -rf "$out/keys"
     mkdir -m 700 "$out/keys"
     ssh-keygen -q -t ed25519 -N '' -C quorvik-router-test -f "$out/keys/id_ed25519"
-    qemu-mips "$dropbear/dropbearmulti" dropbearkey -t ed25519 -f "$out/keys/host_key" >/dev/null 2>&1
-    qemu-mips "$dropbear/dropbearmulti" dropbearkey -y -f "$out/keys/host_key" |
+    "$qemu_user" "$dropbear/dropbearmulti" dropbearkey -t ed25519 -f "$out/keys/host_key" >/dev/null 2>&1
+    "$qemu_user" "$dropbear/dropbearmulti" dropbearkey -y -f "$out/keys/host_key" |
         grep '^ssh-ed25519 ' | cut -d' ' -f1,2 >"$out/keys/host_key.pub"
     [ -s "$out/keys/host_key.pub" ] || { echo "guest: no host key was made" >&2; return 1; }
 
@@ -79,7 +87,7 @@ guest_prepare() {
     cpio_link /var /tmp
     cpio_file /init "$guest_root/tests/router/init"
     cpio_file /bin/busybox "$busybox/busybox"
-    for applet in $(qemu-mips "$busybox/busybox" --list-full); do
+    for applet in $("$qemu_user" "$busybox/busybox" --list-full); do
         cpio_link "/$applet" /bin/busybox
     done
     cpio_file /usr/sbin/dropbearmulti "$dropbear/dropbearmulti"
@@ -97,33 +105,50 @@ guest_prepare() {
     cpio_file /etc/passwd "$out/passwd" 644
     cpio_file /etc/group "$out/group" 644
     "$kernel/gen_init_cpio" "$out/rootfs.list" >"$out/rootfs.cpio"
-    guest_vmlinux=$kernel/vmlinux
+    printf '%s\n' "$target" >"$out/target"
+    printf '%s\n' "$kernel/${image##*/}" >"$out/kernel"
 }
 
 # What qemu's monitor answers to one command.
 guest_monitor() { # guest_monitor DIR COMMAND
-    printf '%s\n' "$2" >"$1/monitor.in"
+    printf '%s\n' "${2:?guest_monitor DIR COMMAND}" >"${1:?guest_monitor DIR COMMAND}/monitor.in"
     timeout 3 cat "$1/monitor.out" | sed -e 's/\x1b\[[0-9]*[A-Z]//g' -e 's/\r//g' || true
 }
 
 guest_ssh() { # guest_ssh DIR COMMAND
-    local dir=$1
+    local dir=${1:?guest_ssh DIR COMMAND}
     shift
     ssh -F "$dir/ssh_config" -o ConnectTimeout=20 router-guest "$@"
 }
 
+# qemu's words for the board's network card, by how its virtio attaches.
+guest_card() { # guest_card TARGET
+    case $(target_field "${1:?guest_card TARGET}" virtio) in
+    pci) printf '%s\n' -vga none -device virtio-net-pci,netdev=net,addr=0x12,romfile= ;;
+    mmio) printf '%s\n' -device virtio-net-device,netdev=net ;;
+    *)
+        echo "guest: no network card known for the virtio of $1" >&2
+        return 1
+        ;;
+    esac
+}
+
 guest_boot() {
-    local core=$1 dir port='' tries=0
-    rm -rf "$2"
-    mkdir -p "$2"
-    dir=$(cd "$2" && pwd)
-    shift 2
+    local usage="guest_boot OUT CORE DIR [QEMU_WORD...]"
+    local out=${1:?$usage} core=${2:?$usage} dir port='' tries=0 target card
+    rm -rf "${3:?$usage}"
+    mkdir -p "$3"
+    dir=$(cd "$3" && pwd)
+    shift 3
+    target=$(cat "$out/target")
+    mapfile -t card < <(guest_card "$target")
+    [ ${#card[@]} -gt 0 ] || return 1
     mkfifo "$dir/monitor.in" "$dir/monitor.out"
-    qemu-system-mips -M malta -cpu "$core" -m 256 -display none -vga none -nic none -no-reboot \
-        -monitor "pipe:$dir/monitor" -serial "file:$dir/console.log" \
-        -kernel "$guest_vmlinux" -initrd "$guest_out/rootfs.cpio" -append 'console=ttyS0 panic=-1' \
-        -netdev user,id=net,restrict=on,hostfwd=tcp:127.0.0.1:0-10.0.2.15:22 \
-        -device virtio-net-pci,netdev=net,addr=0x12,romfile= "$@" \
+    "$(target_field "$target" qemu_system)" -M "$(target_field "$target" board)" -cpu "$core" -m 256 \
+        -display none -nic none -no-reboot -monitor "pipe:$dir/monitor" -serial "file:$dir/console.log" \
+        -kernel "$(cat "$out/kernel")" -initrd "$out/rootfs.cpio" \
+        -append "console=$(target_field "$target" console) panic=-1" \
+        -netdev user,id=net,restrict=on,hostfwd=tcp:127.0.0.1:0-10.0.2.15:22 "${card[@]}" "$@" \
         </dev/null >"$dir/qemu.log" 2>&1 &
     echo "$!" >"$dir/qemu.pid"
     while [ -z "$port" ] && [ "$tries" -lt 20 ] && kill -0 "$(cat "$dir/qemu.pid")" 2>/dev/null; do
@@ -135,13 +160,13 @@ guest_boot() {
         return 1
     fi
     echo "$port" >"$dir/port"
-    echo "[127.0.0.1]:$port $(cat "$guest_out/keys/host_key.pub")" >"$dir/known_hosts"
+    echo "[127.0.0.1]:$port $(cat "$out/keys/host_key.pub")" >"$dir/known_hosts"
     cat >"$dir/ssh_config" <<CONFIG
 Host router-guest 127.0.0.1
     HostName 127.0.0.1
     Port $port
     User root
-    IdentityFile $guest_out/keys/id_ed25519
+    IdentityFile $out/keys/id_ed25519
     IdentitiesOnly yes
     IdentityAgent none
     UserKnownHostsFile $dir/known_hosts
@@ -165,12 +190,12 @@ targets:
         username: root
     drivers:
       SSHDriver:
-        keyfile: $guest_out/keys/id_ed25519
+        keyfile: $out/keys/id_ed25519
 ENVIRONMENT
     local started=$SECONDS
     until guest_ssh "$dir" true 2>"$dir/ssh.log"; do
         if ! kill -0 "$(cat "$dir/qemu.pid")" 2>/dev/null || [ $((SECONDS - started)) -gt 120 ]; then
-            echo "guest: no SSH login on $core within $((SECONDS - started)) s; $(tail -n 1 "$dir/ssh.log")" >&2
+            echo "guest: no SSH login on $target $core within $((SECONDS - started)) s; $(tail -n 1 "$dir/ssh.log")" >&2
             tail -n 20 "$dir/console.log" >&2
             return 1
         fi
@@ -187,14 +212,14 @@ ENVIRONMENT
     fi
     grep -qE 'virtio[0-9]+' "$dir/interrupts" ||
         { echo "guest: no virtio device in its /proc/interrupts" >&2; return 1; }
-    echo "guest: $core up in $((SECONDS - started)) s, its port 22 at 127.0.0.1:$port"
+    echo "guest: $target on $core up in $((SECONDS - started)) s, its port 22 at 127.0.0.1:$port"
 }
 
 guest_stop() {
-    local pid
-    [ ! -S "$1/control" ] || ssh -F "$1/ssh_config" -O exit router-guest >/dev/null 2>&1 || true
-    pid=$(cat "$1/qemu.pid" 2>/dev/null) || return 0
+    local pid dir=${1:?guest_stop DIR}
+    [ ! -S "$dir/control" ] || ssh -F "$dir/ssh_config" -O exit router-guest >/dev/null 2>&1 || true
+    pid=$(cat "$dir/qemu.pid" 2>/dev/null) || return 0
     kill "$pid" 2>/dev/null || true
     { wait "$pid" || true; } 2>/dev/null
-    rm -f "$1/qemu.pid" "$1/monitor.in" "$1/monitor.out"
+    rm -f "$dir/qemu.pid" "$dir/monitor.in" "$dir/monitor.out"
 }
