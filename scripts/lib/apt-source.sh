@@ -7,7 +7,7 @@
 #   apt_source DIR PACKAGE=VERSION...
 
 apt_source() {
-    local dir=$1 apt=$1/apt source
+    local dir=${1:?apt_source DIR PACKAGE=VERSION...} apt=$1/apt source
     shift
     mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
     for source in /etc/apt/sources.list.d/*.sources; do

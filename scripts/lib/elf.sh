@@ -10,6 +10,7 @@
 
 elf_read() {
     local header class data machine
+    : "${1:?elf_read FILE}"
     elf_arch='' elf_interp=''
     header=$(LC_ALL=C readelf -hW "$1" 2>/dev/null) || return 1
     class=$(sed -n 's/^ *Class: *ELF\([0-9]*\)$/\1/p' <<<"$header")

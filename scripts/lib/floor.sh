@@ -34,7 +34,7 @@ floor_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # hint-space instruction (a no-op on cores that lack it) becomes the hint
 # it is, and the data in the code is left out.
 floor_source() {
-    local disassembly=$1 family=$2
+    local disassembly=${1:?floor_source DISASSEMBLY FAMILY} family=${2:?floor_source DISASSEMBLY FAMILY}
     awk -F'\t' -v family="$family" '
         /^<.*>:$/ { name = substr($0, 2, length($0) - 3); next }
         NF < 3 || $1 != "" { next }
@@ -75,7 +75,7 @@ floor_source() {
 }
 
 floor_beyond() {
-    local binary=$1 target=$2 family source errors
+    local binary=${1:?floor_beyond BINARY TARGET} target=${2:?floor_beyond BINARY TARGET} family source errors
     family=$(target_field "$target" family) || return 2
     "$(target_field "$target" prefix)-objdump" -f "$binary" >/dev/null || return 2
     if [ "$family" = mips ]; then
@@ -129,7 +129,8 @@ floor_beyond() {
 }
 
 floor_check() {
-    local binary=$1 target=$2 allow=${3:-/dev/null} beyond
+    local binary=${1:?floor_check BINARY TARGET [ALLOW]} target=${2:?floor_check BINARY TARGET [ALLOW]}
+    local allow=${3:-/dev/null} beyond
     beyond=$(floor_beyond "$binary" "$target") || return 1
     # What the allow-list names for a function is taken off its line.
     beyond=$(awk -v allow="$allow" 'FILENAME == allow { sub(/#.*/, ""); for (i = 2; i <= NF; i++) allowed[$1, $i] = 1; next }

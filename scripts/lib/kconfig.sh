@@ -6,12 +6,12 @@
 # The fragment's options, one NAME=VALUE a line, "not set" as NAME=n.
 config_options() {
     sed -n -e 's/^\(CONFIG_[A-Za-z0-9_]*=.*\)$/\1/p' \
-        -e 's/^# \(CONFIG_[A-Za-z0-9_]*\) is not set$/\1=n/p' "$1"
+        -e 's/^# \(CONFIG_[A-Za-z0-9_]*\) is not set$/\1=n/p' "${1:?config_options FRAGMENT}"
 }
 
 # Sets the fragment's options in CONFIG, in place of the lines it had.
 config_merge() {
-    local fragment=$1 config=$2 options option
+    local fragment=${1:?config_merge FRAGMENT CONFIG} config=${2:?config_merge FRAGMENT CONFIG} options option
     mapfile -t options < <(config_options "$fragment")
     for option in "${options[@]}"; do
         sed -i -e "/^${option%%=*}=/d" -e "/^# ${option%%=*} is not set\$/d" "$config"
@@ -23,7 +23,7 @@ config_merge() {
 # CONFIG as the fragment sets them; an option the fragment turns off may
 # also be absent.
 config_check() {
-    local fragment=$1 config=$2 options option missing=()
+    local fragment=${1:?config_check FRAGMENT CONFIG} config=${2:?config_check FRAGMENT CONFIG} options option missing=()
     mapfile -t options < <(config_options "$fragment")
     for option in "${options[@]}"; do
         case $option in

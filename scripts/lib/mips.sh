@@ -13,7 +13,7 @@ mips_r2_instructions='ext|ins|seb|seh|wsbh|rotr|rotrv|ror|rorv|di|ei|synci|jr\.h
 mips_r2_functions() {
     # The pattern goes through the environment: awk -v would take its
     # backslashes for escapes.
-    mips-linux-gnu-objdump -d "$1" | pattern="^($mips_r2_instructions)\$" awk '
+    mips-linux-gnu-objdump -d "${1:?mips_r2_functions BINARY}" | pattern="^($mips_r2_instructions)\$" awk '
         /^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); next }
         $1 ~ /:$/ && $3 ~ ENVIRON["pattern"] { if (!seen[name, $3]++) held[name] = held[name] " " $3 }
         END { for (name in held) print name held[name] }' | sort

@@ -6,6 +6,7 @@
 # namespace directly; anyone else needs a user namespace too.
 #   in_own_network COMMAND [ARGUMENT...]
 in_own_network() {
+    : "${1:?in_own_network COMMAND [ARGUMENT...]}"
     local unshare=(unshare -n)
     [ "$(id -u)" -eq 0 ] || unshare=(unshare -rn)
     "${unshare[@]}" bash -c 'ip link set lo up && exec "$@"' in_own_network "$@"

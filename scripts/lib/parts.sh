@@ -113,6 +113,17 @@ part_inputs() {
     esac
 }
 
+# The parts that the checks build for a target: its sysroots, its tools,
+# its booted board's kernel, BusyBox and bash, the networked guest's
+# dropbear and, with a nofpu_core, its kernel without floating point.
+#   target_parts TARGET
+target_parts() {
+    local target=${1:?target_parts TARGET}
+    target_libcs "$target"
+    printf '%s\n' tools kernel busybox bash dropbear
+    [ -z "$(target_field "$target" nofpu_core)" ] || echo kernel-nofpu
+}
+
 # The allow-list of the instructions beyond the floor that the guest's
 # programs of a target may hold, where its family has one.
 floor_allow_list() {
@@ -131,7 +142,7 @@ package_versions() {
 # The cross compiler's packages: the one named, and those that own the
 # compiler, the assembler and linker, and libgcc, whatever their version.
 cross_versions() {
-    local prefix=$1 files owners
+    local prefix=${1:?cross_versions PREFIX} files owners
     files=("$(readlink -f "$(command -v "$prefix-gcc")")"
         "$(readlink -f "$(command -v "$prefix-ld")")"
         "$(readlink -f "$("$prefix-gcc" -print-libgcc-file-name)")")

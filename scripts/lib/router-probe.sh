@@ -23,13 +23,15 @@ done
 
 echo "kernel $(uname -r)"
 echo "machine $(uname -m)"
-# The first core's model and ISA (the lines appear once a core), and what
-# the kernel says the core has: MIPS's "Options implemented" (fpu, where
-# the kernel uses an FPU), ARM's and AArch64's "Features" (vfp, fp).
-sed -n -e 's/^cpu model[[:space:]]*: */cpu_model /p' -e 's/^isa[[:space:]]*: */isa /p' /proc/cpuinfo |
-    sed -n '1,2p'
-sed -n -e 's/^Options implemented[[:space:]]*: */cpu_flags /p' -e 's/^Features[[:space:]]*: */cpu_flags /p' \
-    /proc/cpuinfo | sed -n '1p'
+# The first core's model and ISA, as MIPS ("cpu model", "isa") and ARM
+# ("model name", "CPU architecture", or AArch64's "CPU part") name them;
+# the lines appear once a core, and the host takes the first of each. And
+# what the kernel says the core has: MIPS's "Options implemented" (fpu,
+# where the kernel uses an FPU), ARM's and AArch64's "Features" (vfp, fp).
+sed -n -e 's/^cpu model[[:space:]]*: */cpu_model /p' -e 's/^model name[[:space:]]*: */cpu_model /p' \
+    -e 's/^isa[[:space:]]*: */isa /p' -e 's/^CPU architecture[[:space:]]*: */isa /p' \
+    -e 's/^CPU part[[:space:]]*: */cpu_part /p' \
+    -e 's/^Options implemented[[:space:]]*: */cpu_flags /p' -e 's/^Features[[:space:]]*: */cpu_flags /p' /proc/cpuinfo
 if [ -r /proc/config.gz ] && command -v zcat >/dev/null 2>&1; then
     for option in $options; do
         if zcat /proc/config.gz | grep -q "^$option=y"; then

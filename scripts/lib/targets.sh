@@ -23,7 +23,7 @@ targets() {
 }
 
 target_field() {
-    local target=$1 column=$2 value
+    local target=${1:?target_field TARGET COLUMN} column=${2:?target_field TARGET COLUMN} value
     value=$(targets_table | awk -F'|' -v target="$target" -v column="$column" '
         NR == 1 { for (i = 1; i <= NF; i++) if ($i == column) at = i; next }
         $1 == target { found = 1; if (at) print $at }
@@ -40,13 +40,13 @@ target_field() {
 
 target_libcs() {
     local libcs
-    libcs=$(target_field "$1" libcs) || return 1
+    libcs=$(target_field "${1:?target_libcs TARGET}" libcs) || return 1
     printf '%s\n' $libcs
 }
 
 target_glibc() {
     local prefix
-    prefix=$(target_field "$1" prefix) || return 1
+    prefix=$(target_field "${1:?target_glibc TARGET}" prefix) || return 1
     echo "/usr/$prefix"
 }
 
@@ -54,7 +54,7 @@ target_glibc() {
 # 19, in the file's byte order), so that no target's binutils are needed.
 target_of_elf() {
     local bytes endian machine target
-    bytes=$(od -A n -t u1 -N 20 "$1" 2>/dev/null | tr -s ' \n' '  ')
+    bytes=$(od -A n -t u1 -N 20 "${1:?target_of_elf FILE}" 2>/dev/null | tr -s ' \n' '  ')
     read -r -a bytes <<<"$bytes"
     if [ "${#bytes[@]}" -lt 20 ] || [ "${bytes[0]}" != 127 ] || [ "${bytes[1]}" != 69 ]; then
         echo "${0##*/}: $1 is not an ELF file" >&2

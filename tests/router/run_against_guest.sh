@@ -1,77 +1,139 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The proof that scripts/router leaves a router exactly as it was, on the
-# networked guest (tests/router/guest.sh), which plays a router: its own
-# WSC daemon on 127.0.0.1:38100 and its own set, commit and get in
-# /usr/sbin, each recording what reaches it in /records.
-#   tests/router/run_against_guest.sh [BINARY]     (default build/mips-musl/quorvik)
+# The proof that scripts/router runs every suite on a router of every
+# target of targets.txt and leaves it exactly as it was, on the networked
+# guest (tests/router/guest.sh), which plays a router: its own WSC daemon
+# on 127.0.0.1:38100 and its own set, commit and get in /usr/sbin, each
+# recording what reaches it in /records.
+#   tests/router/run_against_guest.sh
 #
-# A guest on each core, 4Kc, 24Kc and 24Kf; scripts/router runs against
-# each at once, against the 4Kc through the guest's labgrid environment
-# file, against the others as root@127.0.0.1:PORT. After each run the
-# router must be as it was: its daemon received no datagram, its commands
-# were not called, /tmp and the root file system hold what they held before
-# (names, kinds, modes, sizes; a file's time too), and no process is left in
-# a mount namespace of the run's. The same after a run killed half-way with
-# its connection (SIGKILL to scripts/router's process group and its control
-# master) and after one interrupted (SIGINT, Ctrl-C). A guest whose card
-# shares its interrupt line must fail to boot. Then each fault planted in a
-# copy of the router's side must fail the run, and the check, with a
-# message naming what was touched:
+# A guest on each target's board, on the first of its cores (the family's
+# oldest), and, for a target with a nofpu_core, one more on that core with
+# the board's kernel without floating-point support
+# (tests/router/kernel-nofpu.config): a core without an FPU under a kernel
+# without an FPU emulator. scripts/router runs against each at once with the
+# target's static musl binary (against the first through the guest's labgrid
+# environment file, against the one without floating point with --dir
+# /tmp/state, against the others as root@127.0.0.1:PORT), and every suite
+# must pass with every case that the suites list (the drivers' own lists,
+# the table's --list). After each run the router must be as it was: its
+# daemon received no datagram, its commands were not called, /tmp and the
+# root file system hold what they held before (names, kinds, modes, sizes;
+# a file's time too), and no process is left in a mount namespace of the
+# run's. The same after a run killed half-way with its connection (SIGKILL
+# to scripts/router's process group and its control master) and after one
+# interrupted (SIGINT, Ctrl-C). A Malta guest whose card shares its
+# interrupt line must fail to boot. Then each fault planted in a copy of
+# the router's side must fail the run, and the check, with a message naming
+# what was touched:
 #   - a run that runs its suites in the router's own network namespace;
 #   - one that does so with a suite that sends, unguarded;
 #   - a run that neither covers the router's commands nor shadows commit;
 #   - a run that leaves its folder behind;
 #   - a run that writes a file outside its folder;
 # and these are refused before anything is copied: a copy too big for the
-# folder it would go to, a binary of the other byte order.
+# folder it would go to, on every guest a binary of another target, and a
+# hard-float driver (the scan of scripts/lib/fpu.sh), which, copied all the
+# same (--no-fpu-scan), the guest without floating point kills with SIGILL,
+# and the run says so.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/tests/router/guest.sh"
+# shellcheck source=../../scripts/lib/results.sh # sets result_suites
+. "$root/scripts/lib/results.sh"
 out=$root/build/router/guest
-install_packages qemu-system-mips qemu-user openssh-client python3-labgrid util-linux
-binary=${1:-$root/build/mips-musl/quorvik}
-if [ ! -f "$binary" ]; then
-    "$root/scripts/sysroot" musl >/dev/null
-    (cd "$root" && cmake --preset mips-musl >/dev/null && cmake --build --preset mips-musl >/dev/null)
-fi
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+mapfile -t targets < <(targets)
+packages=(qemu-user openssh-client python3-labgrid util-linux)
+for target in "${targets[@]}"; do
+    packages+=("$(target_field "$target" qemu_package)" "$(target_field "$target" cross_package)")
+done
+install_packages "${packages[@]}"
 
-echo "== the networked guest's parts"
-guest_prepare "$out"
-echo "-- $SECONDS s"
-cores=(4Kc 24Kc 24Kf)
-trap 'for core in "${cores[@]}"; do guest_stop "$out/$core"; done' EXIT
+# The guests: NAME, its target, its kernel part and its core, in the
+# table's order; the first is reached through labgrid, the one without
+# floating point with its run's folder in /tmp/state.
+guests=()
+declare -A guest_target=() guest_kernel=() guest_core=()
+add_guest() { # add_guest NAME TARGET KERNEL CORE
+    guests+=("$1")
+    guest_target[$1]=$2 guest_kernel[$1]=$3 guest_core[$1]=$4
+}
+for target in "${targets[@]}"; do
+    read -r -a cores <<<"$(target_field "$target" cores)"
+    add_guest "$target" "$target" kernel "${cores[0]}"
+done
+for target in "${targets[@]}"; do
+    core=$(target_field "$target" nofpu_core)
+    [ -z "$core" ] || add_guest "$target-nofpu" "$target" kernel-nofpu "$core"
+done
+labgrid_guest=${guests[0]}
+dir_guest=
+for name in "${guests[@]}"; do
+    [ "${guest_kernel[$name]}" != kernel-nofpu ] || { dir_guest=$name; break; }
+done
+[ -n "$dir_guest" ] || dir_guest=${guests[1]}
 
-echo "== booting a guest on each of ${cores[*]}"
+# Each target's static musl binary, the binary under test.
+binary_of() { echo "$root/build/${1:?binary_of TARGET}-musl/quorvik"; }
+for target in "${targets[@]}"; do
+    [ -f "$(binary_of "$target")" ] && continue
+    "$root/scripts/sysroot" musl "$target" >/dev/null
+    (cd "$root" && cmake --preset "$target-musl" >/dev/null && cmake --build --preset "$target-musl" >/dev/null)
+done
+
+echo "== the networked guests' parts: ${guests[*]}"
 started=$SECONDS
+failed=0
 pids=()
-for core in "${cores[@]}"; do
-    guest_boot "$core" "$out/$core" >"$out/$core.boot" 2>&1 &
+for name in "${guests[@]}"; do
+    guest_prepare "$out/parts-$name" "${guest_target[$name]}" "${guest_kernel[$name]}" >"$out/parts-$name.log" 2>&1 &
     pids+=($!)
 done
-# And one with a 9p share at slot 19, whose INTA is PCI B: IRQ 10 too, the
-# card's line. Its boot must fail.
-mkdir -p "$out/shared-line.share"
-guest_boot 24Kf "$out/shared-line" -fsdev "local,id=extra,path=$out/shared-line.share,security_model=none" \
-    -device virtio-9p-pci,fsdev=extra,mount_tag=extra,addr=0x13 >"$out/shared-line.boot" 2>&1 &
-shared_pid=$!
-failed=0
+mkdir -p "$out"
+for i in "${!pids[@]}"; do
+    wait "${pids[i]}" || { tail -n 20 "$out/parts-${guests[i]}.log"; failed=1; }
+done
+[ "$failed" -eq 0 ] || { echo "router guest: the guests' parts could not be made" >&2; exit 1; }
+echo "-- $((SECONDS - started)) s"
+shared_line=
+trap 'for name in "${guests[@]}" $shared_line; do guest_stop "$out/$name"; done' EXIT
+
+echo "== booting the guests: $(for name in "${guests[@]}"; do printf '%s ' "$name on ${guest_core[$name]}"; done)"
+started=$SECONDS
+pids=()
+for name in "${guests[@]}"; do
+    guest_boot "$out/parts-$name" "${guest_core[$name]}" "$out/$name" >"$out/$name.boot" 2>&1 &
+    pids+=($!)
+done
+# And one with a 9p share at slot 19 of a Malta board, whose INTA is PCI B:
+# IRQ 10 too, the card's line. Its boot must fail.
+for name in "${guests[@]}"; do
+    [ "$(target_field "${guest_target[$name]}" virtio)" = pci ] || continue
+    shared_line='shared-line'
+    mkdir -p "$out/shared-line.share"
+    guest_boot "$out/parts-$name" "${guest_core[$name]}" "$out/shared-line" \
+        -fsdev "local,id=extra,path=$out/shared-line.share,security_model=none" \
+        -device virtio-9p-pci,fsdev=extra,mount_tag=extra,addr=0x13 >"$out/shared-line.boot" 2>&1 &
+    shared_pid=$!
+    break
+done
 for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
 done
-for core in "${cores[@]}"; do
-    cat "$out/$core.boot"
+for name in "${guests[@]}"; do
+    cat "$out/$name.boot"
 done
-if wait "$shared_pid" || ! grep -q 'not alone on its interrupt line' "$out/shared-line.boot"; then
-    cat "$out/shared-line.boot"
-    echo "router guest: a guest whose card shares its line was not refused" >&2
-    failed=1
-else
-    echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot")"
+if [ -n "$shared_line" ]; then
+    if wait "$shared_pid" || ! grep -q 'not alone on its interrupt line' "$out/shared-line.boot"; then
+        cat "$out/shared-line.boot"
+        echo "router guest: a guest whose card shares its line was not refused" >&2
+        failed=1
+    else
+        echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot")"
+    fi
+    guest_stop "$out/shared-line"
 fi
-guest_stop "$out/shared-line"
 echo "-- $((SECONDS - started)) s"
 [ "$failed" -eq 0 ] || { echo "router guest: a guest did not come up" >&2; exit 1; }
 
@@ -128,38 +190,55 @@ router_settles() { # router_settles DIR BEFORE WHAT
     router_as_before "$@"
 }
 
-router_run() { # router_run CORE LOG OPTION...: scripts/router against that guest
-    local core=$1 log=$2
+router_run() { # router_run GUEST LOG OPTION... [-- BINARY]: scripts/router against that guest
+    local name=$1 log=$2 dir=$out/$1 binary
     shift 2
-    local dir=$out/$core
-    if [ "$core" = 4Kc ]; then
-        "$root/scripts/router" "$@" --labgrid "$dir/labgrid.yaml" "$binary" >"$log" 2>&1
-    elif [ "$core" = 24Kc ]; then
+    binary=$(binary_of "${guest_target[$name]}")
+    local options=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = -- ]; then
+            binary=$2
+            break
+        fi
+        options+=("$1")
+        shift
+    done
+    if [ "$name" = "$labgrid_guest" ]; then
+        "$root/scripts/router" "${options[@]}" --labgrid "$dir/labgrid.yaml" "$binary" >"$log" 2>&1
+    elif [ "$name" = "$dir_guest" ]; then
         # Its run's folder in another folder than /tmp.
-        "$root/scripts/router" --dir /tmp/state "$@" --ssh-config "$dir/ssh_config" \
+        "$root/scripts/router" --dir /tmp/state "${options[@]}" --ssh-config "$dir/ssh_config" \
             "root@127.0.0.1:$(cat "$dir/port")" "$binary" >"$log" 2>&1
     else
-        "$root/scripts/router" "$@" --ssh-config "$dir/ssh_config" "root@127.0.0.1:$(cat "$dir/port")" \
+        "$root/scripts/router" "${options[@]}" --ssh-config "$dir/ssh_config" "root@127.0.0.1:$(cat "$dir/port")" \
             "$binary" >"$log" 2>&1
     fi
 }
 
-# The whole run on one guest, its output, and the router as it was after.
-main_run() { # main_run CORE
-    local core=$1 status=0
-    snapshot "$out/$core" "$out/$core.before" || return 1
-    router_run "$core" "$out/$core.run" || status=$?
-    echo "-- $core (scripts/router exited $status)"
-    cat "$out/$core.run"
+# The whole run on one guest, its output, and the router as it was after:
+# every suite passed, each with every case it lists.
+main_run() { # main_run GUEST
+    local name=$1 status=0 target=${guest_target[$1]} expected=$out/expected-$1 suite results verdict line tools
+    snapshot "$out/$name" "$out/$name.before" || return 1
+    router_run "$name" "$out/$name.run" || status=$?
+    echo "-- $name on ${guest_core[$name]} (scripts/router exited $status)"
+    cat "$out/$name.run"
     [ "$status" -eq 0 ] || return 1
-    router_settles "$out/$core" "$out/$core.before" "after the run on $core" || return 1
-    # Each core ran what it can: the table on all, the drivers on release 2.
-    if [ "$core" = 4Kc ]; then
-        grep -q '^ *table 11/11$' "$out/4Kc.run" || { echo "router guest: the table did not pass alone on the 4Kc" >&2; return 1; }
-    else
-        grep -qE '^ *unit [0-9]+/[0-9]+  shells [0-9]+/[0-9]+  e2e [0-9]+/[0-9]+  table 11/11$' "$out/$core.run" ||
-            { echo "router guest: not every suite passed on the $core" >&2; return 1; }
-    fi
+    router_settles "$out/$name" "$out/$name.before" "after the run on $name" || return 1
+    mkdir -p "$expected"
+    tools=$root/build/router/tools-$target/build/tests
+    expected_cases "$expected" "$tools/unit_tests" "$tools/e2e_tests" <(sh "$root/tests/device/shell_table.sh" --list) \
+        "$(target_field "$target" qemu_user)" -cpu "$(target_field "$target" oldest_core)" || return 1
+    results=$root/$(sed -n 's/^  results: //p' "$out/$name.run")
+    line=
+    for suite in "${result_suites[@]}"; do
+        verdict=$(check_suite "$results" "$expected/expected-$suite" "$suite") ||
+            { echo "router guest: $suite on $name: $verdict" >&2; return 1; }
+        line+="  $suite $verdict"
+    done
+    grep -qxF " $line" "$out/$name.run" ||
+        { echo "router guest: the report on $name is not '$line', as the suites' own lists have it" >&2; return 1; }
+    echo "  every case that the suites list passed on $name:$line"
 }
 
 # --- a run killed half-way, and the planted faults, on one guest each at once
@@ -168,15 +247,16 @@ faults=$out/faults
 rm -rf "$faults"
 mkdir -p "$faults"
 
-killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL stands for
-    local signal=$1 what=$2 dir=$out/24Kf killed tries=0 suite
+killed_run() { # killed_run GUEST SIGNAL WHAT: WHAT says what SIGNAL stands for
+    local name=$1 signal=$2 what=$3 dir=$out/$1 killed tries=0 suite control master
     snapshot "$dir" "$dir.before" || return 1
     # A process group of its own, with SIGINT at its default as in a
     # terminal (a command started with & has it ignored); not a job of this
     # shell, which would report its death. Its PID is its group's.
     rm -f "$faults/killed.pid"
-    setsid -f env --default-signal=INT,QUIT bash -c "echo \$\$ >'$faults/killed.pid'; $(declare -f router_run);
-        out='$out' root='$root' binary='$binary'; router_run 24Kf '$faults/killed.run' --suites table" </dev/null
+    setsid -f env --default-signal=INT,QUIT bash -c "echo \$\$ >'$faults/killed.pid'; $(declare -f router_run binary_of);
+        $(declare -p guest_target); out='$out' root='$root' labgrid_guest='$labgrid_guest' dir_guest='$dir_guest';
+        router_run $name '$faults/killed.run' --suites table" </dev/null
     until [ -s "$faults/killed.pid" ]; do
         tries=$((tries + 1))
         [ "$tries" -lt 50 ] || { echo "router guest: the run to kill did not start" >&2; return 1; }
@@ -194,31 +274,26 @@ killed_run() { # killed_run SIGNAL WHAT: on the 24Kf, WHAT saying what SIGNAL st
         fi
         sleep 1
     done
-    kill "-$signal" -- "-$killed"
     if [ "$signal" = KILL ]; then
-        # And its connection: the control master, a daemon of its own,
-        # found by the guest's port.
-        local entry command_line master=
-        for entry in /proc/[0-9]*; do
-            command_line=$({ tr '\0' ' ' <"$entry/cmdline"; } 2>/dev/null) || continue
-            case $command_line in
-            "ssh "*"-p $(cat "$dir/port") "*"ControlMaster=yes"*) master=${entry#/proc/} ;;
-            esac
-        done
-        [ -n "$master" ] || { echo "router guest: no control master of the killed run was found" >&2; return 1; }
-        kill -KILL "$master"
+        # And its connection: the control master, a daemon of its own, as
+        # ssh -O check names it for the socket that the run says it uses.
+        control=$(sed -n 's/.*one SSH connection for the run (ControlPath \(.*\))$/\1/p' "$faults/killed.run")
+        master=$(ssh -O check -o "ControlPath=$control" 127.0.0.1 2>&1 | sed -n 's/^Master running (pid=\([0-9]*\)).*/\1/p')
+        [ -n "$master" ] || { echo "router guest: no control master of the killed run at ${control:-?}" >&2; return 1; }
     fi
+    kill "-$signal" -- "-$killed"
+    [ "$signal" != KILL ] || kill -KILL "$master"
     while kill -0 "$killed" 2>/dev/null; do
         tries=$((tries + 1))
         [ "$tries" -lt 200 ] || { echo "router guest: the run did not end on SIG$signal" >&2; return 1; }
         sleep 0.3
     done
-    echo "  $what while $suite ran on the 24Kf"
+    echo "  $what while $suite ran on $name"
     router_settles "$dir" "$dir.before" "after the SIG$signal"
 }
-killed_runs() {
-    killed_run KILL "killed scripts/router and dropped its SSH connection (SIGKILL to its process group and to its control master)" &&
-        killed_run INT "Ctrl-C (SIGINT to scripts/router's process group)" &&
+killed_runs() { # killed_runs GUEST
+    killed_run "$1" KILL "killed scripts/router and dropped its SSH connection (SIGKILL to its process group and to its control master)" &&
+        killed_run "$1" INT "Ctrl-C (SIGINT to scripts/router's process group)" &&
         grep -m 1 'interrupted; the router removed' "$faults/killed.run"
 }
 
@@ -253,69 +328,76 @@ failed_saying() {
     echo "  $what failed: $(sed 's/^ *//' <<<"$said")"
 }
 
-# caught CORE NAME PATTERN OPTION...: the run with the fault NAME failed,
+# caught GUEST NAME PATTERN OPTION...: the run with the fault NAME failed,
 # and said PATTERN.
 caught() {
-    local core=$1 name=$2 pattern=$3 status=0
+    local name=$1 fault=$2 pattern=$3 status=0
     shift 3
-    router_run "$core" "$faults/$name.run" --remote-scripts "$faults/$name" "$@" || status=$?
-    failed_saying "$name: scripts/router" "$faults/$name.run" "$pattern" "$status"
+    router_run "$name" "$faults/$fault.run" --remote-scripts "$faults/$fault" "$@" || status=$?
+    failed_saying "$fault: scripts/router" "$faults/$fault.run" "$pattern" "$status"
 }
 
-# touched CORE NAME PATTERN: the check fails after the fault NAME, and says
+# refused_before_copying GUEST FAULT PATTERN OPTION...: the run is refused,
+# saying PATTERN, before anything is copied.
+refused_before_copying() {
+    local name=$1 fault=$2 pattern=$3 status=0
+    shift 3
+    router_run "$name" "$faults/$fault.run" "$@" || status=$?
+    if grep -q '== router: copying' "$faults/$fault.run"; then
+        cat "$faults/$fault.run"
+        echo "router guest: $fault on $name was copied, not refused before" >&2
+        return 1
+    fi
+    failed_saying "$fault on $name: scripts/router" "$faults/$fault.run" "refused, before anything was copied: $pattern" \
+        "$status"
+}
+
+# touched GUEST NAME PATTERN: the check fails after the fault NAME, and says
 # PATTERN; then the guest is put back as it was.
 touched() {
     local dir=$out/$1 name=$2 pattern=$3 status=0
     router_as_before "$dir" "$dir.before" "$name" >"$faults/$name.check" || status=$?
     failed_saying "$name: the check" "$faults/$name.check" "$pattern" "$status" || return 1
-    guest_ssh "$dir" 'rm -rf /tmp/quorvik-run.*; rm -f /records/calls'
+    guest_ssh "$dir" 'rm -rf /tmp/quorvik-run.* /tmp/state/quorvik-run.*; rm -f /records/calls'
 }
 
-faults_4kc() { # the network namespace, the folder, the byte order: on the 4Kc
-    local dir=$out/4Kc status=0
+# Every guest refuses a binary of another target: the next in the table's
+# order.
+foreign_binary() { # foreign_binary GUEST
+    local name=$1 target=${guest_target[$1]} i other
+    for i in "${!targets[@]}"; do
+        [ "${targets[i]}" = "$target" ] && other=${targets[(i + 1) % ${#targets[@]}]}
+    done
+    snapshot "$out/$name" "$out/$name.before" || return 1
+    refused_before_copying "$name" "foreign-binary-$name" ".* is .*, and the router is " -- "$(binary_of "$other")" ||
+        return 1
+    router_as_before "$out/$name" "$out/$name.before" "after the binary of $other"
+}
+
+faults_network_and_folder() { # GUEST: the network namespace, the folder, a copy too big
+    local name=$1 dir=$out/$1
     snapshot "$dir" "$dir.before" || return 1
     plant no-network-namespace router-run.sh \
         's|"$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh|"$bb" timeout "$bound" /bin/sh|' || return 1
-    caught 4Kc no-network-namespace "in the router's own network namespace" --suites table || return 1
+    caught "$name" no-network-namespace "in the router's own network namespace" --suites table || return 1
     router_as_before "$dir" "$dir.before" "no-network-namespace" || return 1
 
     plant folder-left router-supervisor.sh 's|^    rm -rf "$dir"$|    :|' || return 1
-    caught 4Kc folder-left 'still on the router' --suites table --table-cases usage_texts || return 1
-    touched 4Kc folder-left 'in /tmp now: .*/tmp/quorvik-run' || return 1
+    caught "$name" folder-left 'still on the router' --suites table --table-cases usage_texts || return 1
+    touched "$name" folder-left 'in /tmp now: .*/tmp/quorvik-run' || return 1
 
-    status=0
-    "$root/scripts/router" --dir /mnt/small --labgrid "$dir/labgrid.yaml" "$binary" >"$faults/small.run" 2>&1 || status=$?
-    if [ "$status" -eq 0 ] || ! grep -q 'refused, before anything was copied: the copy takes' "$faults/small.run"; then
-        cat "$faults/small.run"
-        echo "router guest: a copy that /mnt/small cannot hold was not refused" >&2
-        return 1
-    fi
-    echo "  a folder too small: scripts/router $(grep -m 1 -o 'refused.*' "$faults/small.run")"
-
-    # The same binary with a little-endian MIPS header: the byte order's
-    # byte, and the machine's two bytes (8, MIPS) in that order.
-    cp "$binary" "$faults/little-endian"
-    printf '\001' | dd of="$faults/little-endian" bs=1 seek=5 conv=notrunc status=none
-    printf '\010\000' | dd of="$faults/little-endian" bs=1 seek=18 conv=notrunc status=none
-    "$root/scripts/router" --labgrid "$dir/labgrid.yaml" "$faults/little-endian" \
-        >"$faults/little-endian.run" 2>&1 || status=$?
-    if [ "$status" -eq 0 ] || ! grep -q 'refused, before anything was copied' "$faults/little-endian.run" ||
-        grep -q '== router: copying' "$faults/little-endian.run"; then
-        cat "$faults/little-endian.run"
-        echo "router guest: a little-endian binary was not refused before copying" >&2
-        return 1
-    fi
-    echo "  little-endian binary: scripts/router $(grep -m 1 -o 'refused.*' "$faults/little-endian.run")"
-    router_as_before "$dir" "$dir.before" "after the refused binary"
+    refused_before_copying "$name" small 'the copy takes .* KB free' --dir /mnt/small || return 1
+    router_as_before "$dir" "$dir.before" "after the copy too big"
 }
 
-faults_24kc() { # the shadowing: on the 24Kc
-    snapshot "$out/24Kc" "$out/24Kc.before" || return 1
+faults_shadowing() { # GUEST: the shadowing of the router's commands
+    local name=$1
+    snapshot "$out/$name" "$out/$name.before" || return 1
     plant no-shadowing router-run.sh \
         '/^for name in set commit get; do$/,/^done$/d; s|^PATH=/tmp/standins/bin:|rm /tmp/standins/bin/commit; PATH=/tmp/standins/bin:|' ||
         return 1
-    caught 24Kc no-shadowing 'table FAIL' --suites table --table-cases exit_statuses || return 1
-    touched 24Kc no-shadowing 'its own command was called: commit' || return 1
+    caught "$name" no-shadowing 'table FAIL' --suites table --table-cases exit_statuses || return 1
+    touched "$name" no-shadowing 'its own command was called: commit' || return 1
 
     # The suites' own guards refuse a taken port, so that a run outside a
     # namespace of its own sends nothing; a suite without them would. This
@@ -324,40 +406,71 @@ faults_24kc() { # the shadowing: on the 24Kc
         's|"$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh|"$bb" timeout "$bound" /bin/sh|' \
         router-suite.sh 's|^if \[ "$here" = "$router_net" \]; then$|if false; then|; s|^if grep -qiE |if false \&\& grep -qiE |; s|^case $suite in$|/tmp/sut/quorvik channel 6\ncase $suite in|' ||
         return 1
-    caught 24Kc unguarded-send 'table FAIL' --suites table --table-cases usage_texts || return 1
-    touched 24Kc unguarded-send 'its own WSC daemon received: received [0-9]+ bytes: channel 6'
+    caught "$name" unguarded-send 'table FAIL' --suites table --table-cases usage_texts || return 1
+    touched "$name" unguarded-send 'its own WSC daemon received: received [0-9]+ bytes: channel 6'
 }
 
-faults_24kf() { # a write outside the folder: on the 24Kf
-    snapshot "$out/24Kf" "$out/24Kf.before" || return 1
+faults_writes_outside() { # GUEST: a write outside the folder
+    local name=$1
+    snapshot "$out/$name" "$out/$name.before" || return 1
     plant writes-outside router-run.sh 's|^readlink "/proc/$$/ns/mnt" >"$dir/mntns"$|&; : >/etc/quorvik-was-here|' ||
         return 1
-    router_run 24Kf "$faults/writes-outside.run" --remote-scripts "$faults/writes-outside" --suites table \
+    router_run "$name" "$faults/writes-outside.run" --remote-scripts "$faults/writes-outside" --suites table \
         --table-cases usage_texts || true
-    touched 24Kf writes-outside 'on the root file system now: .*/etc/quorvik-was-here' || return 1
-    guest_ssh "$out/24Kf" 'rm -f /etc/quorvik-was-here'
+    touched "$name" writes-outside 'on the root file system now: .*/etc/quorvik-was-here' || return 1
+    guest_ssh "$out/$name" 'rm -f /etc/quorvik-was-here'
 }
 
-# Each guest goes on as soon as its own run has passed: the 4Kc and the
-# 24Kc to their planted faults, the 24Kf to the runs interrupted half-way.
-echo "== scripts/router against each guest; then, on each, a run interrupted half-way or faults planted in a copy of the router's side"
+# A hard-float unit test driver, as the drivers were before the tools were
+# soft-float: static against Debian's glibc. The scan refuses it; copied
+# all the same, the guest without floating point kills it with SIGILL, and
+# the run names it.
+faults_hard_float() { # GUEST
+    local name=$1 target=${guest_target[$1]} build=$faults/hard-float-build plant=$faults/hard-float
+    snapshot "$out/$name" "$out/$name.before" || return 1
+    cmake -S "$root" -B "$build" --toolchain "$root/cmake/linux-gnu.cmake" -DQUORVIK_TARGET="$target" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=ON -DQUORVIK_BUILD_STANDINS=OFF \
+        -DCMAKE_EXE_LINKER_FLAGS=-static >"$faults/hard-float-build.log" 2>&1 &&
+        cmake --build "$build" --target unit_tests >>"$faults/hard-float-build.log" 2>&1 ||
+        { tail -n 20 "$faults/hard-float-build.log"; return 1; }
+    mkdir -p "$plant/drivers"
+    "$(target_field "$target" prefix)-strip" -o "$plant/drivers/unit_tests" "$build/tests/unit_tests"
+    refused_before_copying "$name" hard-float-scanned 'floating-point instructions in drivers/unit_tests' \
+        --tools "$plant" --suites unit || return 1
+    router_as_before "$out/$name" "$out/$name.before" "after the hard-float driver refused" || return 1
+    local status=0
+    router_run "$name" "$faults/hard-float-copied.run" --tools "$plant" --no-fpu-scan --suites unit || status=$?
+    failed_saying "hard-float-copied: scripts/router" "$faults/hard-float-copied.run" \
+        "drivers/unit_tests was killed by signal [0-9]+ \(SIGILL\)" "$status" || return 1
+    router_as_before "$out/$name" "$out/$name.before" "after the hard-float driver killed"
+}
+
+# Each guest goes on as soon as its own run has passed, with what the plan
+# gives it; the faults are spread over the guests, so that they run side
+# by side.
+declare -A plans=()
+for name in "${guests[@]}"; do
+    plans[$name]="main_run $name && foreign_binary $name"
+done
+plans[$labgrid_guest]+=" && faults_network_and_folder $labgrid_guest"
+plans[$dir_guest]+=" && faults_hard_float $dir_guest && faults_shadowing $dir_guest"
+[ ${#guests[@]} -lt 3 ] || plans[${guests[1]}]+=" && killed_runs ${guests[1]}"
+plans[${guests[${#guests[@]} - 2]}]+=" && faults_writes_outside ${guests[${#guests[@]} - 2]}"
+echo "== scripts/router against each guest; then, on each, a binary of another target, and a run interrupted half-way or faults planted in a copy of the router's side"
 started=$SECONDS
-pipeline_4Kc() { main_run 4Kc && faults_4kc; }
-pipeline_24Kc() { main_run 24Kc && faults_24kc; }
-pipeline_24Kf() { main_run 24Kf && killed_runs && faults_24kf; }
 pids=()
-for core in "${cores[@]}"; do
-    "pipeline_$core" >"$out/$core.log" 2>&1 &
+for name in "${guests[@]}"; do
+    (eval "${plans[$name]}") >"$out/$name.log" 2>&1 &
     pids+=($!)
 done
 for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
 done
-for core in "${cores[@]}"; do
-    cat "$out/$core.log"
+for name in "${guests[@]}"; do
+    cat "$out/$name.log"
 done
 echo "-- $((SECONDS - started)) s"
 [ "$failed" -eq 0 ] ||
     { echo "router guest: a run failed or touched the router, or a planted fault was not caught" >&2; exit 1; }
 echo
-echo "router guest: every run passed and left the router as it was; every planted fault was caught"
+echo "router guest: every run passed and left the router as it was on ${guests[*]}; every planted fault was caught"
