@@ -204,10 +204,21 @@ part_get() {
         echo "$name ($target): cache hit (${key:0:12}, $part_dir)"
         return 0
     fi
+    # Runs side by side that need the same part build it once: one builds,
+    # in the checkout's work folder, the others wait for it and take it.
+    local lock
+    mkdir -p "$cache" "$parts_root/build/parts/$target"
+    exec {lock}>"$parts_root/build/parts/$target/$name.lock"
+    flock "$lock"
+    if [ -d "$part_dir" ]; then
+        exec {lock}>&-
+        echo "$name ($target): cache hit (${key:0:12}, $part_dir), built by a run beside this one"
+        return 0
+    fi
     echo "$name ($target): not in the cache (${key:0:12}), building"
     local work=$parts_root/build/parts/$target/$name log=$parts_root/build/parts/$target/$name.log new start
     rm -rf "$work"
-    mkdir -p "$work" "$cache"
+    mkdir -p "$work"
     new=$(mktemp -d "$cache/.new-$key.XXXXXX")
     chmod 755 "$new"
     start=$SECONDS
@@ -223,6 +234,7 @@ part_get() {
     # Whole or not at all; when another run stored it meanwhile, that one stays.
     mv -T "$new" "$part_dir" 2>/dev/null || rm -rf "$new"
     rm -rf "$work"
+    exec {lock}>&-
     echo "$name ($target): built in $((SECONDS - start)) s, kept in $part_dir"
 }
 

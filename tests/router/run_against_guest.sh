@@ -86,11 +86,11 @@ echo "== the networked guests' parts: ${guests[*]}"
 started=$SECONDS
 failed=0
 pids=()
+mkdir -p "$out"
 for name in "${guests[@]}"; do
     guest_prepare "$out/parts-$name" "${guest_target[$name]}" "${guest_kernel[$name]}" >"$out/parts-$name.log" 2>&1 &
     pids+=($!)
 done
-mkdir -p "$out"
 for i in "${!pids[@]}"; do
     wait "${pids[i]}" || { tail -n 20 "$out/parts-${guests[i]}.log"; failed=1; }
 done
