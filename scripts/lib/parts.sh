@@ -225,7 +225,7 @@ part_get() {
     if ! bash -euo pipefail "$parts_root/scripts/parts/$recipe" "$new" "$work" "$(nproc)" "$target" \
         "${arguments[@]}" "$@" >"$log" 2>&1; then
         rm -rf "$new"
-        tail -n 40 "$log"
+        tail -n 40 "$log" >&2
         echo "${0##*/}: building $name for $target failed; the log is $log" >&2
         exit 1
     fi
