@@ -18,7 +18,7 @@ fpu_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$fpu_lib/targets.sh"
 
 fpu_functions() {
-    local binary=${1:?fpu_functions BINARY TARGET} target=${2:?fpu_functions BINARY TARGET} family disassembly held
+    local - binary=${1:?fpu_functions BINARY TARGET} target=${2:?fpu_functions BINARY TARGET} family held
     family=$(target_field "$target" family) || return 1
     if [ "$family" != mips ]; then
         echo "${0##*/}: no floating-point scan for the family $family of $target" >&2
@@ -26,15 +26,17 @@ fpu_functions() {
     fi
     # A file that cannot be disassembled, or holds no instruction, is no
     # file that passed.
-    disassembly=$("$(target_field "$target" prefix)-objdump" -d "$binary") || return 1
-    held=$(awk '
+    set -o pipefail
+    held=$("$(target_field "$target" prefix)-objdump" -d "$binary" | awk '
         # The value of a byte written as two hex digits.
         function byte(text) { return 16 * (index(hex, substr(text, 1, 1)) - 1) + index(hex, substr(text, 2, 1)) - 1 }
         BEGIN { hex = "0123456789abcdef" }
         /^[0-9a-f]+ <.*>:$/ { name = substr($2, 2, length($2) - 3); next }
-        # objdump prints the instruction word, in either byte order.
+        # objdump prints the instruction word, in either byte order; only
+        # words whose first digit is 0, 4 or c to f can be of these opcodes.
         $1 ~ /^[0-9a-f]+:$/ && length($2) == 8 && $2 ~ /^[0-9a-f]+$/ {
             instructions++
+            if ($2 !~ /^[04c-f]/) next
             major = int(byte(substr($2, 1, 2)) / 4)
             function_field = byte(substr($2, 7, 2)) % 64
             if (major == 17 || major == 19 || major == 49 || major == 53 || major == 57 || major == 61 ||
@@ -45,7 +47,7 @@ fpu_functions() {
         END {
             if (!instructions) { print "fpu: no instruction to scan" > "/dev/stderr"; exit 2 }
             for (name in held) print name held[name]
-        }' <<<"$disassembly") || return 1
+        }') || return 1
     [ -z "$held" ] || sort <<<"$held"
 }
 
