@@ -126,6 +126,22 @@ defects=(
     '/^comment/,${/BR2_USE_MMU/d}'
     "not both the package and its comment && with no symbol set: the package n, its comment y; wanted n, n"
 
+    "Buildroot's package going on when git cannot read its checkout's HEAD" "$br/quorvik.mk"
+    '/^\$\(error quorvik: cannot read HEAD/d'
+    "read from br-alone/tree/buildroot, make stopped without 'not a git repository' && read from br-other/vendor/buildroot, make stopped without 'does not exist in 'HEAD''"
+
+    "Buildroot's package taking a folder below a checkout's top for the checkout" "$br/quorvik.mk"
+    '/^\$\(error quorvik: .* is not packaging\/buildroot/d'
+    "read from br-clone/checkout/vendor/copy/buildroot, make went on"
+
+    "Buildroot's legal-info archiving the override's work tree" "$br/quorvik.mk"
+    '/^\$\(error quorvik: no legal-info/d'
+    "legal-info with QUORVIK_OVERRIDE_SRCDIR not refused"
+
+    "Buildroot's other commits' builds never installed again" "$br/quorvik.mk"
+    '/^QUORVIK_POST_INSTALL_TARGET_HOOKS/d'
+    "after the target install, the folders installed are && after the target install with an override && a commit built before would not install again"
+
     "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
     's/"scarthgap /"/'
     "does not name scarthgap"

@@ -33,7 +33,7 @@ endif
 # With an override, legal-info would archive the whole work tree, untracked
 # files and build/ included, as quorvik-custom.tar.gz, and its manifest
 # would name quorvik-custom-git4.tar.gz.
-ifneq ($(QUORVIK_OVERRIDE_SRCDIR),)
+ifdef QUORVIK_OVERRIDE_SRCDIR
 ifneq ($(filter legal-info quorvik-legal-info quorvik-all-legal-info,$(MAKECMDGOALS)),)
 $(error quorvik: no legal-info with QUORVIK_OVERRIDE_SRCDIR = $(QUORVIK_OVERRIDE_SRCDIR): it would archive that work tree, not a commit; remove the QUORVIK_OVERRIDE_SRCDIR lines from local.mk first)
 endif
