@@ -142,6 +142,10 @@ defects=(
     '/^QUORVIK_POST_INSTALL_TARGET_HOOKS/d'
     "after the target install, the folders installed are && after the target install with an override && a commit built before would not install again"
 
+    "the size of Buildroot's legal-info tarball left as it was" packaging/buildroot/README.md
+    's/tarball \(about [0-9]+ KB\)/tarball (about 120 KB)/'
+    "says legal-info's tarball is about 120 KB; the replay's is"
+
     "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
     's/"scarthgap /"/'
     "does not name scarthgap"
@@ -158,13 +162,15 @@ git -C "$base" add -A
 git -C "$base" -c user.name=planted -c user.email=planted@quorvik.invalid commit -q -m "the files checked"
 mkdir -p "$base/build/host"
 echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
-# What the replays ran, from the real runs of scripts/firmware-builds.
+# What the replays ran, and Buildroot's legal-info, from the real runs of
+# scripts/firmware-builds.
 firmware=${QUORVIK_FIRMWARE_BUILDS:-$root/build/firmware}
 for ran in "$firmware"/*-*/ran; do
     [ -f "$ran" ] || continue
     replay=${ran%/ran}
     mkdir -p "$base/build/firmware/${replay##*/}"
     cp "$ran" "$base/build/firmware/${replay##*/}/ran"
+    [ ! -d "$replay/legal-info" ] || cp -a "$replay/legal-info" "$base/build/firmware/${replay##*/}/"
 done
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"
