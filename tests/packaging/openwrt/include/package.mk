@@ -41,7 +41,7 @@ $(foreach macro,Package/$(1)/description Package/$(1)/install,\
 	$(if $(value $(macro)),,$(error $(macro) is not defined)))
 values:
 	@:$$(foreach name,$(openwrt_values),$$(info $$(name)=$$($$(name))))
-	@:$$(foreach name,PKG_SOURCE_PROTO PKG_SOURCE_URL PKG_SOURCE_VERSION PKG_ASLR_PIE_REGULAR,$$(info $$(name)=$$(if $$(filter undefined,$$(origin $$(name))),,$$($$(name)))))
+	@:$$(foreach name,PKG_SOURCE_PROTO PKG_SOURCE_URL PKG_SOURCE_VERSION PKG_SOURCE PKG_MIRROR_HASH PKG_ASLR_PIE_REGULAR,$$(info $$(name)=$$(if $$(filter undefined,$$(origin $$(name))),,$$($$(name)))))
 	@:$$(foreach name,CMAKE_OPTIONS CMAKE_HOST_OPTIONS,$$(info $$(name)=$$(origin $$(name)) $$(value $$(name))))
 prepare:
 	$$(Build/Prepare)
