@@ -12,6 +12,8 @@
 PKG_BUILD_DIR?=$(BUILD_DIR)/$(PKG_NAME)-$(PKG_VERSION)
 PKG_INSTALL_DIR?=$(PKG_BUILD_DIR)/ipkg-install
 DL_DIR?=$(TOPDIR)/dl
+# include/download.mk's
+gen_sha256sum = $(shell sha256sum $(DL_DIR)/$(1) | cut -d ' ' -f 1)
 
 define Package/Default
   SECTION:=
