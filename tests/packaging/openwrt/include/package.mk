@@ -7,9 +7,11 @@
 #   prepare    runs Build/Prepare: the package's own, or by default the
 #              download and unpack of a git source (include/download.mk):
 #              PKG_SOURCE_URL cloned, PKG_SOURCE_VERSION checked out, its
-#              git archive unpacked into PKG_BUILD_DIR
+#              git archive in the folder PKG_SOURCE_SUBDIR unpacked in
+#              PKG_BUILD_DIR/.., as include/unpack.mk unpacks a tarball
 #   install    runs Package/NAME/install into $(DESTINATION)
 PKG_BUILD_DIR?=$(BUILD_DIR)/$(PKG_NAME)-$(PKG_VERSION)
+PKG_SOURCE_SUBDIR?=$(PKG_NAME)-$(PKG_VERSION)
 PKG_INSTALL_DIR?=$(PKG_BUILD_DIR)/ipkg-install
 DL_DIR?=$(TOPDIR)/dl
 # include/download.mk's
@@ -28,11 +30,11 @@ define Build/Prepare/Default
 	rm -rf $(DL_DIR)/$(PKG_NAME) && mkdir -p $(DL_DIR) $(PKG_BUILD_DIR)
 	git clone -q $(PKG_SOURCE_URL) $(DL_DIR)/$(PKG_NAME)
 	git -C $(DL_DIR)/$(PKG_NAME) checkout -q $(PKG_SOURCE_VERSION)
-	git -C $(DL_DIR)/$(PKG_NAME) archive --format=tar HEAD | tar -C $(PKG_BUILD_DIR) -xf -
+	git -C $(DL_DIR)/$(PKG_NAME) archive --format=tar --prefix=$(PKG_SOURCE_SUBDIR)/ HEAD | tar -C $(PKG_BUILD_DIR)/.. -xf -
 endef
 Build/Prepare=$(Build/Prepare/Default)
 
-openwrt_values:=PKG_NAME PKG_VERSION PKG_RELEASE PKG_LICENSE PKG_LICENSE_FILES \
+openwrt_values:=PKG_NAME PKG_VERSION PKG_RELEASE PKG_BUILD_DIR PKG_LICENSE PKG_LICENSE_FILES \
 	PKG_MAINTAINER PKG_INSTALL SECTION CATEGORY TITLE URL DEPENDS
 
 define BuildPackage
