@@ -11,6 +11,7 @@
 #   yocto              OpenEmbedded-Core master (blacksail)
 #   yocto_scarthgap    OpenEmbedded-Core scarthgap (5.0 LTS), as it is
 #                      without a distro of its own (nodistro)
+# shellcheck disable=SC2034 # read by the scripts that source this
 replay_names=(openwrt openwrt_main buildroot yocto yocto_scarthgap)
 
 # replay_column NAME: the column of targets.txt that the replay needs.
