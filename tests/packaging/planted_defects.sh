@@ -186,6 +186,14 @@ defects=(
     's/-meb/-EB/g'
     "the real yocto_scarthgap build's -meb not in what the replay for mips ran"
 
+    "the Yocto recipe parsed with a checkout git cannot read" "$recipe"
+    's/^        if run\.returncode != 0:$/        if False:/'
+    "with QUORVIK_CHECKOUT yocto-alone and SRCREV AUTOINC, the parse gives 'parsed'"
+
+    "the Yocto recipe parsed with a SRCREV that is no whole commit" "$recipe"
+    's/^    if srcrev != .AUTOINC. and /    if False and /'
+    "and SRCREV <the release commit: 40 hex digits>, the parse gives 'parsed'"
+
     "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
     's/"scarthgap /"/'
     "does not name scarthgap"
