@@ -3,7 +3,7 @@
 # Builds and installs quorvik as Buildroot builds its git package
 # (packaging/buildroot): the committed tree at HEAD, fetched from the
 # checkout's repository into a git cache and packed as Buildroot packs a git
-# download (tracked files, sorted, owner 0, the commit's date), extracted
+# download (the tracked files, byte for byte Buildroot's tarball), extracted
 # into the package's build folder and built there, in-source, as a
 # cmake-package is (package/pkg-cmake.mk), with Debian's cross compiler for
 # TARGET behind a stand-in for Buildroot's toolchain wrapper and a toolchain
@@ -55,8 +55,10 @@ sed -e "s|@FLAGS@|$flags|g" -e "s|@PROCESSOR@|$processor|" -e "s|@TARGET@|$gnu_t
     "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
 
 # The download: QUORVIK_VERSION is HEAD's commit, the tarball
-# quorvik-VERSION-git4.tar.gz. Made twice, in two caches, to show that a
-# commit always gives the same bytes.
+# quorvik-VERSION-git4.tar.gz, packed as support/download/helpers' mk_tar_gz
+# packs it: the files alone, sorted, a POSIX tarball with owner 0 and the
+# commit's date, its modes made go=u,go-w. Made twice, in two caches, to show
+# that a commit always gives the same bytes.
 version=$(git -C "$checkout" rev-parse --verify HEAD)
 basename=quorvik-$version
 download() {
@@ -68,10 +70,11 @@ download() {
     git -C "$cache" fetch -q origin -t -f
     git -C "$cache" checkout -f -q "$version"
     git -C "$cache" clean -ffdxq
-    date=$(git -C "$cache" log -1 --pretty=format:%ci)
-    (cd "$cache" && find . -path ./.git -prune -o -print0 | LC_ALL=C sort -z |
-        tar --null --no-recursion -T - --transform "s#^\.#$basename#" --numeric-owner \
-            --owner=0 --group=0 --mtime="$date" --format=gnu -cf - | gzip -6 -n) >"$1/$basename-git4.tar.gz"
+    date=$(date -d "$(git -C "$cache" log -1 --pretty=format:%ci)" -u +%Y-%m-%dT%H:%M:%S+00:00)
+    (cd "$cache" && find . -not -type d -and -not \( -false -or -path './.git/*' \) | LC_ALL=C sort >../list &&
+        tar cf - --transform="s#^\./#$basename/#S" --numeric-owner --owner=0 --group=0 --mtime="$date" \
+            --format=posix --pax-option="delete=atime,delete=ctime,delete=mtime,exthdr.name=%d/PaxHeaders/%f,exthdr.mtime={$date}" \
+            --mode='go=u,go-w' -T ../list | gzip -6 -n) >"$1/$basename-git4.tar.gz"
 }
 download "$work/dl/quorvik"
 download "$work/dl-again/quorvik"

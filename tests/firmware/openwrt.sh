@@ -16,7 +16,12 @@
 # not default to PIE: the package's PKG_ASLR_PIE_REGULAR:=1 (or the
 # environment's PKG_ASLR_PIE_REGULAR) adds what include/hardening.mk adds for
 # it under the default "Regular" PIE option, with a stand-in for its
-# hardened-ld-pie.specs.
+# hardened-ld-pie.specs. The toolchain's root is Debian's /usr/PREFIX, as an
+# external toolchain's (CONFIG_TOOLCHAIN_ROOT), its include and library
+# folders those of the root. FIRMWARE_RELEASE=main replays main's
+# include/cmake.mk, which the next release takes: the toolchain's include
+# folders (TARGET_CPPFLAGS) in CFLAGS and CXXFLAGS, programs never looked for
+# in the find root, and BUILD_TESTING off.
 #   openwrt.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
 checkout=$1
@@ -31,6 +36,13 @@ arch=${package_arch%%_*}
 optimization=$(target_field "$target" openwrt_cflags)
 mode=$(target_field "$target" openwrt_mode)
 [ -n "$package_arch" ] && [ -n "$optimization" ] || { echo "openwrt.sh: $target has no OpenWrt package arch" >&2; exit 2; }
+# What each release's include/cmake.mk passes beside the rest.
+toolchain_root=/usr/$prefix
+case ${FIRMWARE_RELEASE:-24.10} in
+24.10) cppflags='' program_mode=BOTH testing=() ;;
+main) cppflags=" -I$toolchain_root/include " program_mode=NEVER testing=(-DBUILD_TESTING=OFF) ;;
+*) echo "openwrt.sh: no OpenWrt release ${FIRMWARE_RELEASE}" >&2; exit 2 ;;
+esac
 # rules.mk's FPIC.
 case $arch in
 aarch64 | aarch64_be | powerpc) fpic="-DPIC -fPIC" ;;
@@ -45,10 +57,10 @@ done
 cp "$here/openwrt/hardened-ld-pie.specs" "$toolchain/"
 
 # The download: PKG_SOURCE_VERSION is HEAD's commit, the tarball
-# quorvik-1.0.0-COMMIT.tar.zst with quorvik-1.0.0/ in it.
+# quorvik-1.0.0-COMMIT.tar.zst with quorvik-1.0.0-COMMIT/ in it.
 version=$(sed -n 's/^PKG_VERSION:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")
 commit=$(git -C "$checkout" rev-parse --verify HEAD)
-subdir=quorvik-$version
+subdir=quorvik-$version-$commit
 mkdir -p "$work/dl"
 git clone -q "$checkout" "$work/dl/$subdir"
 (cd "$work/dl/$subdir" && git checkout -q "$commit")
@@ -57,13 +69,13 @@ timestamp=$(cd "$work/dl/$subdir" && git log -1 --format='@%ct')
 rm -rf "${work:?}/dl/$subdir" && mkdir "$work/dl/$subdir"
 tar -C "$work/dl/$subdir" -xf "$work/dl/$subdir.tar.git"
 (cd "$work/dl" && tar --numeric-owner --owner=0 --group=0 --mode=a-s --sort=name --mtime="$timestamp" \
-    -c "$subdir" | zstd -q -T0 --ultra -20 -o "quorvik-$version-$commit.tar.zst")
+    -c "$subdir" | zstd -q -T0 --ultra -20 -o "$subdir.tar.zst")
 rm -rf "${work:?}/dl/$subdir" "$work/dl/$subdir.tar.git"
 
 # Unpacked where PKG_BUILD_DIR is, and configured, built and installed there.
 build=$work/build
 mkdir -p "$work/unpack"
-zstdcat "$work/dl/quorvik-$version-$commit.tar.zst" | tar -C "$work/unpack" -xf -
+zstdcat "$work/dl/$subdir.tar.zst" | tar -C "$work/unpack" -xf -
 mv "$work/unpack/$subdir" "$build"
 
 pie_regular=${PKG_ASLR_PIE_REGULAR-$(sed -n 's/^PKG_ASLR_PIE_REGULAR:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")}
@@ -73,11 +85,11 @@ if [ "$pie_regular" = 1 ]; then
     pie_ldflags=" $fpic -specs=$toolchain/hardened-ld-pie.specs"
 fi
 cflags="$optimization -fno-caller-saves -fno-plt${mode:+ $mode} -Wformat -Werror=format-security$pic -fstack-protector -D_FORTIFY_SOURCE=1 -Wl,-z,now -Wl,-z,relro"
-ldflags="-L/usr/$prefix/lib -fuse-ld=bfd$pie_ldflags -znow -zrelro"
+ldflags="-L$toolchain_root/lib -fuse-ld=bfd$pie_ldflags -znow -zrelro"
 staging=$work/staging_dir/target
 export PATH="$toolchain/bin:$PATH"
 (cd "$build" &&
-    CFLAGS="$cflags " CXXFLAGS="$cflags${mode:+ $mode} " LDFLAGS="$ldflags " \
+    CFLAGS="$cflags $cppflags" CXXFLAGS="$cflags${mode:+ $mode} $cppflags" LDFLAGS="$ldflags " \
         cmake --no-warn-unused-cli \
         -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR="$arch" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG" \
@@ -89,12 +101,12 @@ export PATH="$toolchain/bin:$PATH"
         -DCMAKE_SHARED_LINKER_FLAGS:STRING="$ldflags -Wl,-Bsymbolic-functions" \
         -DCMAKE_AR="/usr/bin/$prefix-gcc-ar" -DCMAKE_NM="/usr/bin/$prefix-gcc-nm" \
         -DCMAKE_RANLIB="/usr/bin/$prefix-gcc-ranlib" \
-        -DCMAKE_FIND_ROOT_PATH="$staging/usr;/usr" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=BOTH \
+        -DCMAKE_FIND_ROOT_PATH="$staging/usr;$toolchain_root" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=$program_mode \
         -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
         -DCMAKE_STRIP=: -DCMAKE_INSTALL_PREFIX=/usr -DDL_LIBRARY="$staging" -DCMAKE_PREFIX_PATH="$staging" \
         -DCMAKE_SKIP_RPATH=TRUE -DCMAKE_EXPORT_PACKAGE_REGISTRY=FALSE -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=TRUE \
         -DCMAKE_FIND_USE_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=TRUE \
         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=TRUE \
-        -DCMAKE_GENERATOR="Ninja" "$build")
+        ${testing[@]+"${testing[@]}"} -DCMAKE_GENERATOR="Ninja" "$build")
 MAKEFLAGS="" ninja -j1 -C "$build"
 DESTDIR="$work/stage" MAKEFLAGS="" ninja -j1 -C "$build" install

@@ -11,7 +11,12 @@
 # the 64-bit time flags) and CMake's processor, TARGET_ARCH (processor).
 # Debian's cross compiler for TARGET stands in for the SDK's, behind the
 # names in recipe-sysroot-native, and the sysroot holds the toolchain's
-# libraries.
+# libraries. FIRMWARE_RELEASE=scarthgap replays scarthgap (5.0 LTS) without
+# a distro of its own (nodistro, whose defaultsetup.conf takes in no
+# security_flags.inc): no hardening flags, MIPS's byte order spelt -meb and
+# -mel, -feliminate-unused-debug-types, the macro and debug prefix maps in
+# place of the file prefix maps and in the link flags too, S beside B in the
+# work folder, no CMAKE_CROSSCOMPILING.
 #   yocto.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
 checkout=$1
@@ -27,10 +32,15 @@ tune=$(target_field "$target" yocto_cc_arch)
 pv=$(sed -n 's/^PV \.= "\(.*\)"$/\1/p' "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb)
 recipe=$(basename "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb .bb)
 pv=${recipe#quorvik_}$pv
-s=$work/sources/quorvik-$pv
 b=$work/build
 sysroot=$work/recipe-sysroot
 native=$work/recipe-sysroot-native
+release=${FIRMWARE_RELEASE:-master}
+case $release in
+master) s=$work/sources/quorvik-$pv ;;
+scarthgap) s=$work/quorvik-$pv tune=$(sed -e 's/\(^\| \)-EB\( \|$\)/\1-meb\2/; s/\(^\| \)-EL\( \|$\)/\1-mel\2/' <<<"$tune") ;;
+*) echo "yocto.sh: no OE-Core release $release" >&2; exit 2 ;;
+esac
 mkdir -p "$b" "$sysroot/usr" "$native/usr/bin/$prefix"
 ln -s "/usr/$prefix/lib" "$sysroot/lib"
 for tool in gcc g++ gcc-ar gcc-nm gcc-ranlib ld as strip objcopy readelf; do
@@ -45,17 +55,33 @@ git -C "$s" remote set-url origin "file://$checkout"
 git -C "$s" checkout -q "$srcrev"
 
 # The flags of bitbake -e quorvik, but for -fcanon-prefix-map before the
-# prefix maps: OE-Core's gcc 15 has it, Debian's gcc 12 does not, and it
-# changes only how the debug information's paths are written.
-cc_arch=" $tune -fstack-protector-strong  -O2 -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
-prefix_map=" -ffile-prefix-map=$s=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$b=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$sysroot=  -ffile-prefix-map=$native= "
-optimization="-O2 -g $prefix_map -pipe"
-ldflags="-Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed -Wl,-z,relro,-z,now"
+# prefix maps: OE-Core's gcc 13 and later have it, Debian's gcc 12 does not,
+# and it changes only how the debug information's paths are written.
+case $release in
+master)
+    cc_arch=" $tune -fstack-protector-strong  -O2 -D_FORTIFY_SOURCE=2 -Wformat -Wformat-security -Werror=format-security"
+    prefix_map=" -ffile-prefix-map=$s=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$b=/usr/src/debug/quorvik/$pv  -ffile-prefix-map=$sysroot=  -ffile-prefix-map=$native= "
+    optimization="-O2 -g $prefix_map -pipe"
+    ldflags="-Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed -Wl,-z,relro,-z,now"
+    crosscompiling="set( CMAKE_CROSSCOMPILING TRUE )"
+    find_root_extra="$work/scripts $work/hosttools"
+    library_path="/usr/lib /usr/lib"
+    ;;
+scarthgap)
+    cc_arch=" $tune"
+    prefix_map="  -fmacro-prefix-map=$s=/usr/src/debug/quorvik/$pv  -fdebug-prefix-map=$s=/usr/src/debug/quorvik/$pv  -fmacro-prefix-map=$b=/usr/src/debug/quorvik/$pv  -fdebug-prefix-map=$b=/usr/src/debug/quorvik/$pv  -fdebug-prefix-map=$sysroot=  -fmacro-prefix-map=$sysroot=  -fdebug-prefix-map=$native= "
+    optimization="-O2 -pipe -g -feliminate-unused-debug-types $prefix_map"
+    ldflags="-Wl,-O1 -Wl,--hash-style=gnu -Wl,--as-needed $prefix_map"
+    crosscompiling=""
+    find_root_extra="$work/hosttools"
+    library_path="/usr/lib /lib"
+    ;;
+esac
 c_flags="$cc_arch  --sysroot=$sysroot  $optimization"
 cxx_flags="$c_flags -fvisibility-inlines-hidden"
 
 cat >"$work/toolchain.cmake" <<TOOLCHAIN
-set( CMAKE_CROSSCOMPILING TRUE )
+$crosscompiling
 set( CMAKE_SYSTEM_NAME Linux )
 set( CMAKE_SYSTEM_PROCESSOR $processor )
 set( CMAKE_C_COMPILER $prefix-gcc )
@@ -74,7 +100,7 @@ set( CMAKE_ASM_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional ASM FLAGS for r
 set( CMAKE_C_LINK_FLAGS "$cc_arch  --sysroot=$sysroot  $ldflags" CACHE STRING "LDFLAGS" )
 set( CMAKE_CXX_LINK_FLAGS "$cxx_flags $ldflags" CACHE STRING "LDFLAGS" )
 
-set( CMAKE_FIND_ROOT_PATH $sysroot $native     $work/scripts $work/hosttools )
+set( CMAKE_FIND_ROOT_PATH $sysroot $native     $find_root_extra )
 set( CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY )
 set( CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY )
 set( CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY )
@@ -86,7 +112,7 @@ set( ENV{QT_CONF_PATH} $work/qt.conf )
 set( CMAKE_INSTALL_RPATH  )
 set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
 list(APPEND CMAKE_MODULE_PATH "$sysroot/usr/share/cmake/Modules/")
-set( CMAKE_LIBRARY_PATH /usr/lib /usr/lib)
+set( CMAKE_LIBRARY_PATH $library_path)
 list(APPEND CMAKE_C_IMPLICIT_INCLUDE_DIRECTORIES /usr/include)
 list(APPEND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES /usr/include)
 TOOLCHAIN

@@ -126,6 +126,74 @@ defects=(
     '/^comment/,${/BR2_USE_MMU/d}'
     "not both the package and its comment && with no symbol set: the package n, its comment y; wanted n, n"
 
+    "Buildroot's package going on when git cannot read its checkout's HEAD" "$br/quorvik.mk"
+    '/^\$\(error quorvik: cannot read HEAD/d'
+    "read from br-alone/tree/buildroot, make stopped without 'not a git repository' && read from br-other/vendor/buildroot, make went on"
+
+    "Buildroot's package taking a folder below a checkout's top for the checkout" "$br/quorvik.mk"
+    '/^\$\(error quorvik: .* is not packaging\/buildroot/d'
+    "read from br-clone/checkout/vendor/copy/buildroot, make went on"
+
+    "Buildroot's legal-info archiving the override's work tree" "$br/quorvik.mk"
+    '/^\$\(error quorvik: no legal-info/d'
+    "legal-info with QUORVIK_OVERRIDE_SRCDIR not refused"
+
+    "Buildroot's other commits' builds never installed again" "$br/quorvik.mk"
+    '/^QUORVIK_POST_INSTALL_TARGET_HOOKS/d'
+    "after the target install, the folders installed are && after the target install with an override && a commit built before would not install again"
+
+    "the size of Buildroot's legal-info tarball left as it was" packaging/buildroot/README.md
+    's/tarball \(about [0-9]+ KB\)/tarball (about 120 KB)/'
+    "says legal-info's tarball is about 120 KB; the replay's is"
+
+    "OpenWrt's package the same release for every commit" "$makefile"
+    's/^PKG_RELEASE:=.*/PKG_RELEASE:=7/'
+    "PKG_RELEASE '7' is not the number of commits of HEAD && is no upgrade of HEAD's"
+
+    "OpenWrt's package one build folder for every commit" "$makefile"
+    '/^PKG_BUILD_DIR:=/d'
+    "HEAD and a later commit share the build folder"
+
+    "OpenWrt's package fetching every commit again at every compile" "$makefile"
+    '/^PKG_MIRROR_HASH=/d'
+    "not its hash: every compile fetches the commit again and rebuilds"
+
+    "OpenWrt's package going on when git cannot read its checkout's HEAD" "$makefile"
+    '/^  \$\(error quorvik: cannot read HEAD/d'
+    "copied to openwrt-alone/feed/x/quorvik, make stopped without 'not a git repository'"
+
+    "OpenWrt's package counting the commits of a shallow clone" "$makefile"
+    '/^  \$\(error quorvik: .* is a shallow clone/d'
+    "copied to openwrt-shallow/packaging/openwrt/quorvik, make went on"
+
+    "OpenWrt's clean-up after USE_SOURCE_DIR removing every untracked file" packaging/openwrt/README.md
+    '/^git -C \/path\/to\/quorvik clean/,/ quorvik$/c git -C /path/to/quorvik clean -f -d'
+    "its clean-up removes the user's own notes/draft.md quorvik.conf"
+
+    "OpenWrt's clean-up after USE_SOURCE_DIR leaving .pkgdir" packaging/openwrt/README.md
+    's/ \.source_dir \.pkgdir / .source_dir /'
+    "its clean-up leaves what USE_SOURCE_DIR wrote: .pkgdir/quorvik.installed"
+
+    "the OpenWrt replay's find root ending in /usr, not the toolchain's root" build/firmware/openwrt-mips/ran
+    "s|;/usr/mips-linux-gnu'|;/usr'|g"
+    "the real openwrt build's -DCMAKE_FIND_ROOT_PATH=*/usr;/usr/mips-linux-gnu not in what the replay for mips ran"
+
+    "the OpenWrt main replay without BUILD_TESTING=OFF" build/firmware/openwrt_main-arm/ran
+    's/-DBUILD_TESTING=OFF//g'
+    "the real openwrt_main build's -DBUILD_TESTING=OFF not in what the replay for arm ran"
+
+    "the scarthgap replay spelling MIPS's byte order as master does" build/firmware/yocto_scarthgap-mips/ran
+    's/-meb/-EB/g'
+    "the real yocto_scarthgap build's -meb not in what the replay for mips ran"
+
+    "the Yocto recipe parsed with a checkout git cannot read" "$recipe"
+    's/^        if run\.returncode != 0:$/        if False:/'
+    "with QUORVIK_CHECKOUT yocto-alone and SRCREV AUTOINC, the parse gives 'parsed'"
+
+    "the Yocto recipe parsed with a SRCREV that is no whole commit" "$recipe"
+    's/^    if srcrev != .AUTOINC. and /    if False and /'
+    "and SRCREV <the release commit: 40 hex digits>, the parse gives 'parsed'"
+
     "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
     's/"scarthgap /"/'
     "does not name scarthgap"
@@ -142,13 +210,18 @@ git -C "$base" add -A
 git -C "$base" -c user.name=planted -c user.email=planted@quorvik.invalid commit -q -m "the files checked"
 mkdir -p "$base/build/host"
 echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
-# What the replays ran, from the real runs of scripts/firmware-builds.
+# What the replays ran, Buildroot's legal-info and the downloads, from the
+# real runs of scripts/firmware-builds.
 firmware=${QUORVIK_FIRMWARE_BUILDS:-$root/build/firmware}
 for ran in "$firmware"/*-*/ran; do
     [ -f "$ran" ] || continue
     replay=${ran%/ran}
     mkdir -p "$base/build/firmware/${replay##*/}"
     cp "$ran" "$base/build/firmware/${replay##*/}/ran"
+    [ ! -d "$replay/legal-info" ] || cp -a "$replay/legal-info" "$base/build/firmware/${replay##*/}/"
+    for tarball in "$replay"/dl/*.tar.zst; do
+        [ ! -f "$tarball" ] || { mkdir -p "$base/build/firmware/${replay##*/}/dl" && cp "$tarball" "$_/"; }
+    done
 done
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"

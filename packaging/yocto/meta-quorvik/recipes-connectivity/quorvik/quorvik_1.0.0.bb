@@ -22,5 +22,31 @@ PV .= "+git"
 
 inherit cmake
 
+# The recipe is skipped alone, with the reason, rather than halting the parse
+# of every recipe at the fetcher's git ls-remote: when QUORVIK_CHECKOUT is no
+# quorvik checkout whose HEAD git reads as the fetcher does (a copy of the
+# recipe elsewhere, or a .git of another owner), or when SRCREV, set in a
+# bbappend, is not a whole commit.
+python () {
+    import re
+    import subprocess
+    srcrev = d.getVar('SRCREV')
+    if srcrev != 'AUTOINC' and not re.fullmatch('[0-9a-f]{40}|[0-9a-f]{64}', srcrev or ''):
+        raise bb.parse.SkipRecipe("quorvik: SRCREV '%s' is not a whole commit, 40 hex digits" % srcrev)
+    if '${QUORVIK_CHECKOUT}' not in (d.getVar('SRC_URI', False) or ''):
+        return
+    checkout = d.getVar('QUORVIK_CHECKOUT')
+    for command in (['git', 'ls-remote', 'file://' + checkout, 'HEAD'],
+                    ['git', '--git-dir', checkout + '/.git', 'cat-file', '-e',
+                     'HEAD:packaging/yocto/meta-quorvik/conf/layer.conf']):
+        run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if run.returncode != 0:
+            raise bb.parse.SkipRecipe(
+                "quorvik: %s is not a quorvik checkout whose HEAD git can read (QUORVIK_CHECKOUT, five folders "
+                "above %s): git says: %s; a copy of the recipe sets QUORVIK_CHECKOUT or SRC_URI, and a checkout "
+                "of another owner is named a safe.directory as %s/.git" % (checkout, d.getVar('THISDIR'),
+                " ".join(run.stdout.split()), checkout))
+}
+
 FILES:${PN} = "${bindir}/quorvik"
 FILES:${PN}-doc = "${mandir}/man1/quorvik.1"
