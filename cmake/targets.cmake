@@ -49,3 +49,31 @@ function(quorvik_target_field target column result)
   list(JOIN names " " names)
   message(FATAL_ERROR "${QUORVIK_TARGETS_FILE} has no target '${target}' (it has: ${names}); set QUORVIK_TARGET to one of them")
 endfunction()
+
+# What every cross toolchain file of a target needs first: QUORVIK_TARGET,
+# passed on to try_compile's projects, which read the file again. FILE
+# names the toolchain file in the message of a configure without it.
+macro(quorvik_toolchain_target file)
+  if(NOT QUORVIK_TARGET)
+    message(FATAL_ERROR "cmake/${file} needs QUORVIK_TARGET, a target of ${QUORVIK_TARGETS_FILE}")
+  endif()
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVIK_TARGET)
+endmacro()
+
+# What every cross toolchain file sets for QUORVIK_TARGET: the system, the
+# processor and Debian's cross compilers of its row, and a find root that
+# searches SYSROOT alone for libraries, headers and packages, and never for
+# programs.
+macro(quorvik_cross_toolchain sysroot)
+  quorvik_target_field(${QUORVIK_TARGET} prefix quorvik_cross_prefix)
+  quorvik_target_field(${QUORVIK_TARGET} processor quorvik_cross_processor)
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(CMAKE_SYSTEM_PROCESSOR ${quorvik_cross_processor})
+  set(CMAKE_C_COMPILER ${quorvik_cross_prefix}-gcc)
+  set(CMAKE_CXX_COMPILER ${quorvik_cross_prefix}-g++)
+  set(CMAKE_FIND_ROOT_PATH ${sysroot})
+  set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+  set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+  set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+  set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+endmacro()
