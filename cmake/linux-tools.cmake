@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: MIT
 # The test tools that scripts/router copies to a router of QUORVIK_TARGET of
 # the table of targets (targets.txt), and what its networked guest runs:
-# static programs built with the table's tools_flags (the family's oldest
-# core and its float ABI), so that one set runs on every router of the
-# target. Where the table's tools_float is soft, against
-# build/sysroot/TARGET/tools (scripts/sysroot tools TARGET): musl, and its
-# own libgcc and libstdc++, which hold no floating-point instruction. Where
-# it is hard, against Debian's glibc and libstdc++ of the target, which are
-# built for the floor. They run under the target's qemu-user emulator on
+# static programs built for the family's oldest core, so that one set runs
+# on every router of the target. Where the table's tools_float is soft,
+# against build/sysroot/TARGET/tools (scripts/sysroot tools TARGET): musl,
+# and its own libgcc and libstdc++, which hold no floating-point
+# instruction, with the table's tools_flags (the floor and its float ABI).
+# Where it is hard, against Debian's glibc and libstdc++ of the target,
+# which are built for the floor, with the compiler's own defaults, which
+# are the floor's too (as the target's glibc preset builds, whose compiles
+# ccache then serves). They run under the target's qemu-user emulator on
 # that core.
 #   cmake --toolchain cmake/linux-tools.cmake -DQUORVIK_TARGET=mipsel ...
 include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
@@ -32,8 +34,6 @@ if(tools_float STREQUAL "soft")
   include(${CMAKE_CURRENT_LIST_DIR}/static-libc.cmake)
 elseif(tools_float STREQUAL "hard")
   quorvik_cross_toolchain(/usr/${prefix})
-  set(CMAKE_C_FLAGS_INIT "${tools_flags}")
-  set(CMAKE_CXX_FLAGS_INIT "${tools_flags}")
   set(CMAKE_EXE_LINKER_FLAGS_INIT "${static_ldflags} -static")
 else()
   message(FATAL_ERROR "${QUORVIK_TARGETS_FILE}: tools_float of ${QUORVIK_TARGET} is '${tools_float}', not soft or hard")

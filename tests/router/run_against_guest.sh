@@ -422,14 +422,15 @@ faults_writes_outside() { # GUEST: a write outside the folder
 }
 
 # A hard-float unit test driver, as the drivers were before the tools were
-# soft-float: static against Debian's glibc. The scan refuses it; copied
+# soft-float: static against Debian's glibc, compiled as the target's glibc
+# preset compiles (so ccache has its objects). The scan refuses it; copied
 # all the same, the guest without floating point kills it with SIGILL, and
 # the run names it.
 faults_hard_float() { # GUEST
     local name=$1 target=${guest_target[$1]} build=$faults/hard-float-build plant=$faults/hard-float
     snapshot "$out/$name" "$out/$name.before" || return 1
     cmake -S "$root" -B "$build" --toolchain "$root/cmake/linux-gnu.cmake" -DQUORVIK_TARGET="$target" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=ON -DQUORVIK_BUILD_STANDINS=OFF \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=ON -DQUORVIK_WERROR=ON -DQUORVIK_BUILD_STANDINS=OFF \
         -DCMAKE_EXE_LINKER_FLAGS=-static >"$faults/hard-float-build.log" 2>&1 &&
         cmake --build "$build" --target unit_tests >>"$faults/hard-float-build.log" 2>&1 ||
         { tail -n 20 "$faults/hard-float-build.log"; return 1; }
