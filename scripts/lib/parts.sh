@@ -57,8 +57,10 @@ part_inputs() {
             scripts/lib/fpu.sh)
         part_packages+=(dpkg-dev xz-utils "$(target_field "$target" cross_package)" qemu-user)
         # Its libstdc++ is built by the C++ compiler, and its proofs run
-        # under qemu-user.
+        # under qemu-user. With the static binaries' flags, it takes their
+        # musl.
         part_versions+=("g++-12-$prefix" qemu-user)
+        [ "$(target_field "$target" tools_flags)" != "$(target_field "$target" floor_flags)" ] || part_needs=(musl)
         ;;
     uclibc-ng)
         part_columns+=(family endian debian_arch)
