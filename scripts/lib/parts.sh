@@ -12,8 +12,6 @@
 # keys of the parts it builds on. A run whose keys all match asks apt
 # nothing.
 #   part_get NAME TARGET [ARGUMENT...]   sets part_dir to the part's folder in the cache
-# A part's recipe is scripts/parts/NAME, or another's with arguments of its
-# own (kernel-nofpu is the recipe kernel with a fragment more).
 # The cache is ${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}:
 # outside the work tree, so that the clones on one machine share it.
 
@@ -31,11 +29,9 @@ parts_cache() {
 # What each part is made from, for a target: the columns of the target's
 # row that its recipe reads, the repo files besides its recipe, the
 # packages it needs installed, those of them whose versions go into it, and
-# the parts it builds on; and its recipe, with the arguments that come
-# before the caller's. "cross" stands for the cross compiler's packages.
+# the parts it builds on. "cross" stands for the cross compiler's packages.
 part_inputs() {
     local name=${1:?part_inputs NAME TARGET} target=${2:?part_inputs NAME TARGET} prefix headers fragment
-    part_recipe=$name part_arguments=()
     # A part for this machine, whatever the target: its TARGET is host.
     if [ "$name" = qemu-insn ]; then
         part_columns=() part_files=(scripts/lib/apt-source.sh) part_needs=()
@@ -67,8 +63,8 @@ part_inputs() {
         part_packages+=(uclibc-source "$headers" xz-utils)
         part_versions+=(uclibc-source "$headers")
         ;;
-    kernel | kernel-nofpu)
-        part_columns=(prefix kernel_arch kernel_image kernel_fragments)
+    kernel)
+        part_columns=(prefix kernel_arch kernel_image kernel_fragments nofpu_core)
         part_files+=(scripts/lib/kconfig.sh)
         for fragment in $(target_field "$target" kernel_fragments); do
             part_files+=("tests/device/$fragment")
@@ -76,13 +72,9 @@ part_inputs() {
         part_packages+=(linux-source-6.1 flex bison bc xz-utils gcc libc6-dev)
         # usr/gen_init_cpio is built for this machine.
         part_versions+=(linux-source-6.1 gcc libc6-dev)
-        # The board's kernel without floating-point support, for the
-        # networked guest on a core without an FPU.
-        if [ "$name" = kernel-nofpu ]; then
-            part_recipe=kernel
-            part_files+=(tests/router/kernel-nofpu.config)
-            part_arguments=("$parts_root/tests/router/kernel-nofpu.config")
-        fi
+        # And, with a nofpu_core, the board's kernel without floating-point
+        # support, for the networked guest on a core without an FPU.
+        [ -z "$(target_field "$target" nofpu_core)" ] || part_files+=(tests/router/kernel-nofpu.config)
         ;;
     busybox)
         part_columns+=(family tools_flags tools_float oldest_core floor_as debian_arch)
@@ -116,14 +108,12 @@ part_inputs() {
 }
 
 # The parts that the checks build for a target: its sysroots, its tools,
-# its booted board's kernel, BusyBox and bash, the networked guest's
-# dropbear and, with a nofpu_core, its kernel without floating point.
+# its booted board's kernels, BusyBox and bash, and the networked guest's
+# dropbear.
 #   target_parts TARGET
 target_parts() {
-    local target=${1:?target_parts TARGET}
-    target_libcs "$target"
+    target_libcs "${1:?target_parts TARGET}"
     printf '%s\n' tools kernel busybox bash dropbear
-    [ -z "$(target_field "$target" nofpu_core)" ] || echo kernel-nofpu
 }
 
 # The allow-list of the instructions beyond the floor that the guest's
@@ -162,7 +152,7 @@ part_key_text() {
     for column in "${part_columns[@]}"; do
         echo "column $column $(target_field "$target" "$column")"
     done
-    for file in "scripts/parts/$part_recipe" "${part_files[@]}"; do
+    for file in "scripts/parts/$name" "${part_files[@]}"; do
         echo "file $file $(sha256sum <"$parts_root/$file" | cut -d' ' -f1)"
     done
     for version in "${part_versions[@]}"; do
@@ -192,7 +182,7 @@ part_get() {
     local name=${1:?part_get NAME TARGET [ARGUMENT...]} target=${2:?part_get NAME TARGET [ARGUMENT...]} need
     shift 2
     part_inputs "$name" "$target"
-    local needs=("${part_needs[@]}") recipe=$part_recipe arguments=("${part_arguments[@]}")
+    local needs=("${part_needs[@]}")
     install_packages "${part_packages[@]}"
     for need in "${needs[@]}"; do
         part_inputs "$need" "$target"
@@ -224,8 +214,7 @@ part_get() {
     new=$(mktemp -d "$cache/.new-$key.XXXXXX")
     chmod 755 "$new"
     start=$SECONDS
-    if ! bash -euo pipefail "$parts_root/scripts/parts/$recipe" "$new" "$work" "$(nproc)" "$target" \
-        "${arguments[@]}" "$@" >"$log" 2>&1; then
+    if ! bash -euo pipefail "$parts_root/scripts/parts/$name" "$new" "$work" "$(nproc)" "$target" "$@" >"$log" 2>&1; then
         rm -rf "$new"
         tail -n 40 "$log" >&2
         echo "${0##*/}: building $name for $target failed; the log is $log" >&2

@@ -4,10 +4,10 @@
 # plays a router for scripts/router, on the board of any target of
 # targets.txt under its qemu-system emulator (Malta for both MIPS, virt for
 # arm and aarch64: the table's board, console, kernel image and virtio).
-#   guest_prepare OUT TARGET [KERNEL]
-#                            its parts (from the cache; KERNEL is the part
-#                            kernel, the board's own, or kernel-nofpu),
-#                            keys and rootfs.cpio, in OUT
+#   guest_prepare OUT TARGET [nofpu]
+#                            its parts (from the cache: the board's own
+#                            kernel, or with nofpu the same without
+#                            floating point), keys and rootfs.cpio, in OUT
 #   guest_boot OUT CORE DIR [QEMU_WORD...]
 #                            boots the guest that OUT holds on CORE; DIR gets
 #                            ssh_config, port, labgrid.yaml (the words go to
@@ -46,14 +46,15 @@ guest_build() { # guest_build LOG COMMAND...: a build step, its log's tail on fa
 }
 
 guest_prepare() {
-    local usage="guest_prepare OUT TARGET [KERNEL]"
-    local out=${1:?$usage} target=${2:?$usage} kernel_part=${3:-kernel} kernel busybox dropbear applet qemu_user image
+    local usage="guest_prepare OUT TARGET [nofpu]"
+    local out=${1:?$usage} target=${2:?$usage} kind=${3:-} kernel busybox dropbear applet qemu_user image
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
     qemu_user=$(target_field "$target" qemu_user)
     image=$(target_field "$target" kernel_image)
-    part_get "$kernel_part" "$target"
+    part_get kernel "$target"
     kernel=$part_dir
+    [ -f "$kernel/${image##*/}${kind:+-$kind}" ] || { echo "guest: no ${kind:-board} kernel for $target" >&2; return 1; }
     part_get_guest_programs "$target"
     busybox=$busybox_part
     part_get_tool dropbear "$target"
@@ -106,7 +107,7 @@ guest_prepare() {
     cpio_file /etc/group "$out/group" 644
     "$kernel/gen_init_cpio" "$out/rootfs.list" >"$out/rootfs.cpio"
     printf '%s\n' "$target" >"$out/target"
-    printf '%s\n' "$kernel/${image##*/}" >"$out/kernel"
+    printf '%s\n' "$kernel/${image##*/}${kind:+-$kind}" >"$out/kernel"
 }
 
 # What qemu's monitor answers to one command.

@@ -50,27 +50,28 @@ for target in "${targets[@]}"; do
 done
 install_packages "${packages[@]}"
 
-# The guests: NAME, its target, its kernel part and its core, in the
-# table's order; the first is reached through labgrid, the one without
-# floating point with its run's folder in /tmp/state.
+# The guests: NAME, its target, its kernel (the board's, or nofpu: the same
+# without floating point) and its core, in the table's order; the first is
+# reached through labgrid, the one without floating point with its run's
+# folder in /tmp/state.
 guests=()
 declare -A guest_target=() guest_kernel=() guest_core=()
-add_guest() { # add_guest NAME TARGET KERNEL CORE
+add_guest() { # add_guest NAME TARGET KIND CORE
     guests+=("$1")
     guest_target[$1]=$2 guest_kernel[$1]=$3 guest_core[$1]=$4
 }
 for target in "${targets[@]}"; do
     read -r -a cores <<<"$(target_field "$target" cores)"
-    add_guest "$target" "$target" kernel "${cores[0]}"
+    add_guest "$target" "$target" '' "${cores[0]}"
 done
 for target in "${targets[@]}"; do
     core=$(target_field "$target" nofpu_core)
-    [ -z "$core" ] || add_guest "$target-nofpu" "$target" kernel-nofpu "$core"
+    [ -z "$core" ] || add_guest "$target-nofpu" "$target" nofpu "$core"
 done
 labgrid_guest=${guests[0]}
 dir_guest=
 for name in "${guests[@]}"; do
-    [ "${guest_kernel[$name]}" != kernel-nofpu ] || { dir_guest=$name; break; }
+    [ "${guest_kernel[$name]}" != nofpu ] || { dir_guest=$name; break; }
 done
 [ -n "$dir_guest" ] || dir_guest=${guests[1]}
 
