@@ -11,6 +11,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/floor.sh"
+. "$root/tests/build/planted_scan.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -33,39 +34,17 @@ cases=(
     "aarch64|a pointer authentication outside the hint space|-march=armv8.3-a -mbranch-protection=pac-ret|planted|retaa|int planted(int (*f)(int)) { return f(1) + 1; }"
 )
 
-# A static program with planted() and a main that calls it, built against
-# the target's musl sysroot with FLAGS.
-build() { # build TARGET FLAGS SOURCE OUTPUT
-    local target=$1 flags=$2 source=$3 output=$4 prefix sysroot
-    prefix=$(target_field "$target" prefix)
-    sysroot=$root/build/sysroot/$target/musl
-    [ -f "$sysroot/lib/musl-gcc.specs" ] || "$root/scripts/sysroot" musl "$target" >/dev/null
-    printf '%s\n%s\n' "$source" 'int main(void) { return 0; }' >"$output.c"
-    # shellcheck disable=SC2086 # the flags, words of their own
-    "$prefix-gcc" -specs "$sysroot/lib/musl-gcc.specs" -static -O2 $flags -fno-pie -no-pie \
-        -Wno-builtin-declaration-mismatch -o "$output" "$output.c"
-}
-
 for entry in "${cases[@]}"; do
     IFS='|' read -r target name flags function instruction source <<<"$entry"
     binary=$work/$target-${instruction//./_}
-    build "$target" "$flags" "$source" "$binary"
-    if floor_check "$binary" "$target" >"$binary.out" 2>&1; then
-        echo "FAIL: $target: $name ($instruction, built with $flags) passed the floor scan"
-        failed=1
-    elif ! grep -Eq "^ +$function( .*)? ${instruction//./\\.}( |\$)" "$binary.out"; then
-        echo "FAIL: $target: $name: the scan did not name $instruction in $function:"
-        sed 's/^/    /' "$binary.out"
-        failed=1
-    else
-        echo "caught: $target: $name: $(grep -E "^ +$function " "$binary.out" | sed 's/^ *//')"
-    fi
+    planted_program "$target" "$flags" "$source" "$binary"
+    planted_caught floor_check "$target" "$binary" "$name, built with $flags" "$function" "$instruction" || failed=1
 done
 
 # The same programs built for the floor itself pass.
 for target in $(targets); do
     binary=$work/$target-floor
-    build "$target" "$(target_field "$target" floor_flags)" \
+    planted_program "$target" "$(target_field "$target" floor_flags)" \
         'int planted(int *p) { return __atomic_fetch_add(p, 1, __ATOMIC_RELAXED); }' "$binary"
     if ! floor_check "$binary" "$target" >"$binary.out" 2>&1; then
         echo "FAIL: $target: a program built for the floor did not pass its scan:"

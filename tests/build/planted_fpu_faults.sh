@@ -13,6 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/fpu.sh"
 . "$root/scripts/lib/tools.sh"
+. "$root/tests/build/planted_scan.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 cases=0
@@ -32,25 +33,12 @@ plants=(
 
 for target in $(targets); do
     [ "$(target_field "$target" tools_float)" = soft ] || continue
-    prefix=$(target_field "$target" prefix)
-    "$root/scripts/sysroot" musl "$target" >/dev/null
     for entry in "${plants[@]}"; do
         IFS='|' read -r name instruction source <<<"$entry"
         binary=$work/$target-${instruction//./_}
-        printf '%s\n%s\n' "$source" 'int main(void) { return 0; }' >"$binary.c"
-        "$prefix-gcc" -specs "$root/build/sysroot/$target/musl/lib/musl-gcc.specs" -static -O2 -march=mips32 \
-            -mhard-float -fno-pie -no-pie -o "$binary" "$binary.c"
+        planted_program "$target" "-march=mips32 -mhard-float" "$source" "$binary"
         cases=$((cases + 1))
-        if fpu_check "$binary" "$target" >"$binary.out" 2>&1; then
-            echo "FAIL: $target: $name ($instruction) passed the floating-point scan"
-            failed=1
-        elif ! grep -Eq "^ +planted( .*)? ${instruction//./\\.}( |\$)" "$binary.out"; then
-            echo "FAIL: $target: $name: the scan did not name $instruction in planted:"
-            sed 's/^/    /' "$binary.out"
-            failed=1
-        else
-            echo "caught: $target: $name: $(grep -E '^ +planted ' "$binary.out" | sed 's/^ *//')"
-        fi
+        planted_caught fpu_check "$target" "$binary" "$name" planted "$instruction" || failed=1
     done
     # As the tools are built: doubles computed by the soft-float helpers.
     binary=$work/$target-tools
