@@ -21,6 +21,7 @@ br=packaging/buildroot/package/quorvik
 makefile=packaging/openwrt/quorvik/Makefile
 recipe="packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb"
 libstdcpp=$br/remove-unneeded-libstdcpp
+yocto_readme=packaging/yocto/meta-quorvik/README.md
 
 # What is planted, in which file, with which sed -E program, and what the
 # check's messages must hold (each of the texts between " && ").
@@ -169,6 +170,14 @@ defects=(
     "OpenWrt's clean-up after USE_SOURCE_DIR removing every untracked file" packaging/openwrt/README.md
     '/^git -C \/path\/to\/quorvik clean/,/ quorvik$/c git -C /path/to/quorvik clean -f -d'
     "its clean-up removes the user's own notes/draft.md quorvik.conf"
+
+    "the Yocto clean-up after externalsrc matching exclude lines without their slash" "$yocto_readme"
+    's#\^/oe-#^oe-#g'
+    "its clean-up leaves what externalsrc wrote: the exclude line /oe-workdir the exclude line /oe-logs"
+
+    "the Yocto clean-up after externalsrc removing every exclude line that starts with a slash" "$yocto_readme"
+    's#\\\|\^/oe-workdir\$\|d; \\\|\^/oe-logs\$\|d#\\|^/|d#'
+    "its clean-up after externalsrc removes the user's own: the exclude line /notes-of-mine.txt"
 
     "OpenWrt's clean-up after USE_SOURCE_DIR leaving .pkgdir" packaging/openwrt/README.md
     's/ \.source_dir \.pkgdir / .source_dir /'
