@@ -45,7 +45,7 @@ python () {
                 "quorvik: %s is not a quorvik checkout whose HEAD git can read (QUORVIK_CHECKOUT, five folders "
                 "above %s): git says: %s; a copy of the recipe sets QUORVIK_CHECKOUT or SRC_URI, and a checkout "
                 "of another owner is named a safe.directory as %s/.git" % (checkout, d.getVar('THISDIR'),
-                " ".join(run.stdout.split()), checkout))
+                " ".join(run.stdout.split()), checkout.rstrip('/')))
 }
 
 FILES:${PN} = "${bindir}/quorvik"
