@@ -132,12 +132,12 @@ defects=(
     "read from br-alone/tree/buildroot, make stopped without 'not a git repository' && read from br-other/vendor/buildroot, make went on"
 
     "Buildroot's package reading HEAD without the download's read of the checkout's .git" "$br/quorvik.mk"
-    's/ && git ls-remote .* HEAD$//'
+    '/^\$\(error quorvik: the download cannot fetch/d'
     "a checkout of another owner, named a safe.directory but not its .git, not refused naming both"
 
     "Buildroot's package taking a folder below a checkout's top for the checkout" "$br/quorvik.mk"
     '/^\$\(error quorvik: .* is not packaging\/buildroot/d'
-    "read from br-clone/checkout/vendor/copy/buildroot, make went on"
+    "read from br-clone/checkout/vendor/copy/buildroot, make stopped without 'is not packaging/buildroot of a quorvik checkout'"
 
     "Buildroot's legal-info archiving the override's work tree" "$br/quorvik.mk"
     '/^\$\(error quorvik: no legal-info/d'

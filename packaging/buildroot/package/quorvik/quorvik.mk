@@ -13,13 +13,10 @@
 # legal-info, and a version bump is one commit.
 QUORVIK_SITE = $(realpath $(BR2_EXTERNAL_QUORVIK_PATH)/../..)
 QUORVIK_SITE_METHOD = git
-# The checkout's top, HEAD's commit and this file in it, and HEAD as the
-# download's git fetch will read it (which git refuses for a .git of another
-# owner, though the checkout itself is a safe.directory), read once.
+# The checkout's top, HEAD's commit and this file in it, read once.
 QUORVIK_GIT_READ = git -C '$(QUORVIK_SITE)' rev-parse --show-toplevel HEAD \
-	HEAD:packaging/buildroot/package/quorvik/quorvik.mk && git ls-remote '$(QUORVIK_SITE)' HEAD
-QUORVIK_GIT := $(shell { $(QUORVIK_GIT_READ); } 2>/dev/null; echo "git-status=$$?")
-QUORVIK_GIT_SAYS = $(shell { $(QUORVIK_GIT_READ); } 2>&1 >/dev/null)
+	HEAD:packaging/buildroot/package/quorvik/quorvik.mk
+QUORVIK_GIT := $(shell $(QUORVIK_GIT_READ) 2>/dev/null; echo "git-status=$$?")
 QUORVIK_VERSION = $(word 2,$(QUORVIK_GIT))
 QUORVIK_LICENSE = MIT
 QUORVIK_LICENSE_FILES = LICENSE
@@ -28,10 +25,17 @@ QUORVIK_LICENSE_FILES = LICENSE
 # (an empty version), and leave quorvik out of legal-info: stop instead.
 ifeq ($(BR2_PACKAGE_QUORVIK),y)
 ifneq ($(lastword $(QUORVIK_GIT)),git-status=0)
-$(error quorvik: cannot read HEAD's commit of the checkout $(QUORVIK_SITE), two folders above $(BR2_EXTERNAL_QUORVIK_PATH): git says: $(QUORVIK_GIT_SAYS)$(if $(findstring dubious ownership,$(QUORVIK_GIT_SAYS)), (Buildroot's download fetches from the checkout: name both $(QUORVIK_SITE) and $(QUORVIK_SITE)/.git a safe.directory)))
+$(error quorvik: cannot read HEAD's commit of the checkout $(QUORVIK_SITE), two folders above $(BR2_EXTERNAL_QUORVIK_PATH): git says: $(shell $(QUORVIK_GIT_READ) 2>&1 >/dev/null))
 endif
 ifneq ($(firstword $(QUORVIK_GIT)),$(QUORVIK_SITE))
 $(error quorvik: $(BR2_EXTERNAL_QUORVIK_PATH) is not packaging/buildroot of a quorvik checkout: two folders above it is $(QUORVIK_SITE), inside the git work tree $(firstword $(QUORVIK_GIT)))
+endif
+# HEAD as the download's git fetch will read it, which git refuses for a
+# .git of another owner even where the checkout itself is a safe.directory:
+# stop now rather than fall back to a mirror after a "corrupted git cache".
+QUORVIK_FETCH_READ := $(shell git ls-remote '$(QUORVIK_SITE)' HEAD 2>&1 >/dev/null; echo "git-status=$$?")
+ifneq ($(lastword $(QUORVIK_FETCH_READ)),git-status=0)
+$(error quorvik: the download cannot fetch from the checkout $(QUORVIK_SITE): git says: $(filter-out git-status=%,$(QUORVIK_FETCH_READ))$(if $(findstring dubious ownership,$(QUORVIK_FETCH_READ)), (name both $(QUORVIK_SITE) and $(QUORVIK_SITE)/.git a safe.directory)))
 endif
 # With an override, legal-info would archive the whole work tree, untracked
 # files and build/ included, as quorvik-custom.tar.gz, and its manifest
