@@ -1,19 +1,21 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by scripts/sysroot, scripts/guest-parts and scripts/benchmark: the
-# cache of the parts built from Debian's sources for a target of targets.txt
-# (the C libraries' sysroots and the booted guest's kernel, BusyBox and
-# bash), or for this machine (qemu-insn, the instruction counter of the
-# benchmark, whose TARGET is host). Each part is
-# built by its recipe, scripts/parts/NAME, and kept in the cache under a key
-# made of everything that goes into it: the target's row of the table, the
-# recipe's text (with the pinned source versions), the repo files it reads,
-# the installed versions of the packages it builds from or with, and the
-# keys of the parts it builds on. A run whose keys all match asks apt
-# nothing.
+# cache of the parts built from Debian's sources. A part is built for a
+# target of targets.txt (the C libraries' sysroots, and the booted guest's
+# kernel, BusyBox and bash), or for this machine (qemu-insn, the
+# benchmark's instruction counter, whose TARGET is host).
 #   part_get NAME TARGET [ARGUMENT...]   sets part_dir to the part's folder in the cache
-# The cache is ${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}:
-# outside the work tree, so that the clones on one machine share it.
+# Each part is built by its recipe, scripts/parts/NAME, and kept in the
+# cache under a key made of everything that goes into it:
+#   - the target's row of the table;
+#   - the recipe's text, with the pinned source versions;
+#   - the repository files it reads;
+#   - the installed versions of the packages it builds from or with;
+#   - the keys of the parts it builds on.
+# A run whose keys all match asks apt nothing. The cache is
+# ${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}: outside the
+# work tree, so that the clones on one machine share it.
 
 # A failure inside $(...) stops the script too.
 shopt -s inherit_errexit

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # scripts/benchmark must fail on every kind of budget it holds the binaries
-# to: run with a copy of targets.txt whose budgets no binary can meet (a
-# static binary of 1 KiB and 3 system calls, a glibc binary no larger and
-# at most half as slow as the yardstick), it must fail, and name each missed
-# budget of every target. Expects what the benchmark measures to be built.
+# to. It runs with a copy of targets.txt whose budgets no binary can meet:
+# a static binary of 1 KiB and 3 system calls, and a glibc binary no larger
+# and at most half as slow as the yardstick. It expects what the benchmark
+# measures to be built.
 #   tests/build/planted_budgets.sh
+# It checks that the benchmark:
+#   - fails;
+#   - names each missed budget of every target.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A fault of byte order must fail the end-to-end suite wherever the byte
-# order is little: in a copy of the sources, the port is sent unconverted
-# (no htons) and, in another copy, the address (no htonl); each is built for
-# every target of targets.txt with the static presets' toolchain
-# (cmake/linux-static.cmake, against musl: no sysroot at run time) and for
-# this machine, and the whole suite runs against each planted binary under
-# the target's qemu-user emulator on the oldest core of its family. On a
-# little-endian target and on this machine each must fail, and the case
-# that checks the datagram the daemon gets must be among the failing ones;
-# on a big-endian target, where a conversion changes nothing, each passes:
-# that byte order cannot catch the fault, which is why the others must.
-# Each run is in a network namespace of its own, where the unconverted
-# address, 1.0.0.127, is unreachable and nothing is sent anywhere.
-# With --boot, the port plant of each little-endian target then goes to
-# scripts/device, on the first core of its board that runs the end-to-end
-# suite (the first of the table's glibc_cores): the catching case must
-# fail there.
+# order is little. Two faults are planted, each in a copy of the sources:
+# the port sent unconverted (no htons), and the address (no htonl).
 #   tests/build/planted_byte_order.sh [--boot]
+# Each is built for every target of targets.txt, with the static presets'
+# toolchain (cmake/linux-static.cmake, against musl: no sysroot at run
+# time), and for this machine. The whole suite runs against each planted
+# binary under the target's qemu-user emulator, on the oldest core of its
+# family. Each run is in a network namespace of its own, where the
+# unconverted address, 1.0.0.127, is unreachable, and nothing is sent
+# anywhere.
+#
+# It checks that:
+#   - on a little-endian target and on this machine, each plant fails, with
+#     the case that checks the datagram the daemon gets among the failing
+#     ones;
+#   - on a big-endian target, each passes: a conversion changes nothing
+#     there, so that byte order cannot catch the fault, which is why the
+#     others must;
+#   - with --boot, the port plant of each little-endian target fails that
+#     case in scripts/device too, on the first core of its board that runs
+#     the end-to-end suite (the first of the table's glibc_cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

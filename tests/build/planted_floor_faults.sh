@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The instruction-floor scans (scripts/lib/floor.sh) must catch what an
-# older core of the family traps on: for each family, small static programs
-# built with a newer architecture's flags, each of which holds one kind of
-# instruction beyond the floor, must be refused, naming the function and
-# the instruction; the same program built with the floor's own flags must
-# pass. Run by scripts/check.
+# older core of the family traps on. For each family, small static programs
+# are built with a newer architecture's flags, each holding one kind of
+# instruction beyond the floor. Run by scripts/check.
 #   tests/build/planted_floor_faults.sh
+# It checks that:
+#   - each such program is refused, and the scan names the function and
+#     the instruction;
+#   - the same program, built with the floor's own flags, passes, on every
+#     target.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The floating-point scan (scripts/lib/fpu.sh) must catch every kind of
-# instruction that a core without an FPU, under a kernel without an FPU
-# emulator, traps on: for each target whose tools are soft-float, small
-# static programs built hard-float, each of which holds one kind, must be
-# refused, naming the function and the instruction; a program that computes
-# with doubles built as the tools are (tools_flags, against the tools
-# sysroot) must pass. Run by scripts/check.
+# instruction that a core without an FPU traps on, under a kernel without
+# an FPU emulator. For each target whose tools are soft-float, small static
+# programs are built hard-float, each holding one kind. Run by
+# scripts/check.
 #   tests/build/planted_fpu_faults.sh
+# It checks that:
+#   - each such program is refused, and the scan names the function and
+#     the instruction;
+#   - a program that computes with doubles, built as the tools are
+#     (tools_flags, against the tools sysroot), passes.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Every script that builds a part stops at its first failing step and shows
-# the tail of its log. Here apt-get source fails: a stand-in apt-get first
-# on PATH, beside a stand-in make that records that it ran, for a copy of
-# the scripts with a cache of its own. Any make after the failed fetch is a
-# step that should not have run.
+# Every script that builds a part stops at its first failing step, and
+# shows the tail of its log. Here apt-get source fails. A stand-in apt-get
+# comes first on PATH, beside a stand-in make that records that it ran, for
+# a copy of the scripts with a cache of its own.
 #   parts_stop_at_failure.sh SOURCE SCRATCH
+# It checks, for each script, that:
+#   - it fails, after running apt-get source, and shows its log's tail;
+#   - no make runs after the failed fetch: that would be a step that should
+#     not have run;
+#   - no part enters the cache, and the guest's folder is not made.
 set -euo pipefail
 
 source_dir=$1

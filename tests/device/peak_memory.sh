@@ -1,20 +1,21 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The peak resident set (VmHWM) of one quorvik binary alone, in KB, on the
-# machine it runs on: two lines, "send KB" (a send-only run) and "settings
-# KB" (a run that also stores, commits and gets a setting).
+# machine it runs on. It prints two lines: "send KB", for a send-only run,
+# and "settings KB", for a run that also stores, commits and gets a
+# setting.
 #   QUORVIK_WSC_DAEMON=.../wsc_daemon QUORVIK_PEAK_RSS=.../peak_rss \
 #       sh tests/device/peak_memory.sh BINARY
-# QUORVIK_STANDINS as for shell_table.sh. It needs the stand-ins, the
+# QUORVIK_STANDINS is as for shell_table.sh. It needs the stand-ins, the
 # stand-in daemon, peak_rss (tests/device/peak_rss.c) and the applets that
-# shell_table.sh names, refuses to start when 127.0.0.1:38100 is taken, and
-# puts the stand-ins first on PATH.
+# shell_table.sh names. It refuses to start when 127.0.0.1:38100 is taken,
+# and puts the stand-ins first on PATH.
 #
-# A send-only run has no child and no moment at which it waits: peak_rss
-# runs it and reads its VmHWM as it exits. In a settings run the figure of
+# A send-only run has no child, and no moment at which it waits: peak_rss
+# runs it and reads its VmHWM as it exits. In a settings run, the figure of
 # a wait (time -v) would be the largest of the tool and the shell it waited
-# for; there the stand-in get reads VmHWM from the tool's own /proc entry
-# while the tool waits.
+# for. So there the stand-in get reads VmHWM from the tool's own /proc
+# entry, while the tool waits.
 
 if [ $# -ne 1 ] || [ ! -f "$1" ] || [ ! -x "$1" ]; then
     echo "usage: peak_memory.sh BINARY" >&2

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Shows that a hang on the booted board is reported where it is. In a copy
-# of the guest's scripts, the shell table gets a case, first of all, that
-# waits with no bound on a FIFO nobody writes. Booted on two cores, 4Kc,
-# which runs the table, and 24Kc, which runs none, scripts/device must fail
-# the 4Kc boot with the watchdog's report: the case, and the process that
-# waits on the FIFO with its state, wchan and kernel stack; the 24Kc boot
-# must pass, and 24Kf, left out, must not boot. A --cores that leaves no
-# boot at all must fail.
+# of the guest's scripts, the shell table gets a first case that waits,
+# with no bound, on a FIFO nobody writes. It is booted on two cores: 4Kc,
+# which runs the table, and 24Kc, which runs none.
 #   tests/device/planted_hang.sh [BINARY]    default build/mips-musl/quorvik
+# It checks that scripts/device:
+#   - fails the 4Kc boot with the watchdog's report: the case, and the
+#     process that waits on the FIFO, with its state, wchan and kernel
+#     stack;
+#   - passes the 24Kc boot;
+#   - does not boot 24Kf, which is left out;
+#   - fails a --cores that leaves no boot at all.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)

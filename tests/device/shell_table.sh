@@ -1,28 +1,34 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # A table of cases for one quorvik binary, run natively by a device's own
-# BusyBox ash, where no GoogleTest program can run (a release-1 core has no
-# glibc). It needs nothing but the stand-ins, the stand-in WSC daemon and
-# these BusyBox applets: sh (ash), cat, chmod, cmp, env, grep, kill,
-# ls, mkdir, mktemp, mount, mv, od (with -t: CONFIG_DESKTOP), readlink (-f),
-# rm, sed, sleep, tail, timeout, tr, true, unshare, wc. The kernel needs
-# network and mount namespaces.
+# BusyBox ash, where no GoogleTest program can run: a release-1 core has no
+# glibc. Each case starts with a line "running NAME", and ends with one
+# "ok NAME" or "not ok NAME: what differed". The status is 0 only when
+# every case run passed.
 #   sh tests/device/shell_table.sh --list
 #   QUORVIK_WSC_DAEMON=.../wsc_daemon QUORVIK_HUSH=.../busybox-hush \
 #       sh tests/device/shell_table.sh BINARY
-# QUORVIK_STANDINS is the stand-ins' folder (default: the repository's,
-# beside tests/); QUORVIK_HUSH a BusyBox whose sh is hush, which
-# hostile_settings_hush binds over /bin/sh (that case fails without it);
-# QUORVIK_CASES the names of the cases to run (default: all). A case starts
-# with a line "running NAME" and ends with one "ok NAME" or "not ok NAME:
-# what differed"; the status is 0 only when every case run passed.
+# The variables:
+#   QUORVIK_STANDINS     the stand-ins' folder (default: the repository's,
+#                        beside tests/)
+#   QUORVIK_HUSH         a BusyBox whose sh is hush, which
+#                        hostile_settings_hush binds over /bin/sh; that
+#                        case fails without it
+#   QUORVIK_CASES        the names of the cases to run (default: all)
 #
-# It refuses to start when 127.0.0.1:38100 is taken, and puts the stand-ins
-# first on PATH: on a device, its own daemon and its own set are never
-# touched. Every run of the tool is bounded by timeout, and every wait by a
-# count, so a faulty tool fails a case and never hangs the table. Run it in
-# the foreground: a table started with & has SIGINT and SIGQUIT ignored,
-# which ash cannot undo, and the two signal cases then fail.
+# It needs nothing but the stand-ins, the stand-in WSC daemon and these
+# BusyBox applets: sh (ash), cat, chmod, cmp, env, grep, kill, ls, mkdir,
+# mktemp, mount, mv, od (with -t: CONFIG_DESKTOP), readlink (-f), rm, sed,
+# sleep, tail, timeout, tr, true, unshare, wc. The kernel needs network and
+# mount namespaces.
+#
+# On a device, its own daemon and its own set are never touched:
+#   - it refuses to start when 127.0.0.1:38100 is taken;
+#   - it puts the stand-ins first on PATH.
+# Every run of the tool is bounded by timeout, and every wait by a count.
+# So a faulty tool fails a case, and never hangs the table.
+# Run it in the foreground. A table started with & has SIGINT and SIGQUIT
+# ignored, which ash cannot undo, and the two signal cases then fail.
 
 cases='usage_texts pin_length_check passphrase_length_check input_too_long
 send_byte_exact hostile_settings_ash hostile_settings_hush failed_send

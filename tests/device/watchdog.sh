@@ -1,22 +1,27 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The booted guest's watchdog, started in the background by /init and run
-# by BusyBox ash. Once a second it looks at the suite that is running
-# ($logs/suite) and the last progress line of its log, and writes a
-# heartbeat line to the device the plan names (the board's second serial
-# port, or a virtio console), which the host reads:
-#   UPTIME SUITE SECONDS_ON_THIS_STEP WHAT
-# A step is one case, or the time after a case until the next begins. A
-# step that runs past its suite's bound (bound_SUITE in the plan) is a hang:
-# it prints what every process is doing (command line, state, wchan and
-# kernel stack) and which case was running, to the console and to
-# $logs/hang.txt, copies the logs to the results share and powers the board
-# off. It also records how long each case took, in $logs/cases.txt, a line
-# "SUITE SECONDS CASE" a case.
+# by BusyBox ash.
 #   sh watchdog.sh PLAN LOGS
-# Everything it reads is in memory (/proc, and PLAN and LOGS on tmpfs), so
-# that a hang in the 9p share does not stop it; it touches the share only
-# after it has reported.
+# Once a second it looks at the suite that is running ($logs/suite) and at
+# the last progress line of its log. It writes a heartbeat line to the
+# device that the plan names (the board's second serial port, or a virtio
+# console), which the host reads:
+#   UPTIME SUITE SECONDS_ON_THIS_STEP WHAT
+# A step is one case, or the time after a case until the next begins.
+#
+# A step that runs past its suite's bound (bound_SUITE in the plan) is a
+# hang. Then the watchdog:
+#   - prints what every process is doing (command line, state, wchan and
+#     kernel stack) and which case was running, to the console and to
+#     $logs/hang.txt;
+#   - copies the logs to the results share;
+#   - powers the board off.
+# It also records how long each case took, in $logs/cases.txt: a line
+# "SUITE SECONDS CASE" a case.
+# Everything it reads is in memory: /proc, and PLAN and LOGS on tmpfs. So a
+# hang in the 9p share does not stop it. It touches the share only after
+# it has reported.
 
 plan=$1
 logs=$2

@@ -1,14 +1,17 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the planted-fault tests in tests/lint/: shows that one check of
-# the checkout catches what it is there for. The checkout's tracked and new
-# files are copied into a git work tree of their own, at a path with a space
-# in it; the unplanted copy must pass the check; then each fault is planted
-# alone in a fresh copy, and the check must fail with the messages named.
+# the checkout catches what it is there for.
 #   plant_faults TEST-NAME CHECK [NAME FILE SED-PROGRAM EXPECTED]...
-# CHECK is run with the copy's root as its argument; each fault is planted
-# in FILE (relative to the checkout) by the sed -E program, and EXPECTED
-# is the texts, between " && ", that the check's messages must hold.
+# The checkout's tracked and new files are copied into a git work tree of
+# their own, at a path with a space in it. CHECK is run with the copy's root
+# as its argument. Each fault is planted in FILE (relative to the checkout)
+# by the sed -E program. EXPECTED is the texts, between " && ", that the
+# check's messages must hold.
+# It checks that:
+#   - the unplanted copy passes the check;
+#   - each fault, planted alone in a fresh copy, fails the check with the
+#     messages named.
 # tests/packaging/planted_defects.sh, whose copy is made otherwise, uses
 # plant_in alone.
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Shows that scripts/check-docs catches a broken link, a path that is not in
-# the tree (in the docs, a package's README and the manual page), and a
-# layout table that names a folder twice or leaves one out, each planted
-# alone in a copy of the checkout. The unplanted copy, with its example
-# paths (rootfs/usr/bin/quorvik, build/..., /path/to/...), must pass.
+# Shows that scripts/check-docs catches each of these, planted alone in a
+# copy of the checkout:
+#   - a broken link;
+#   - a path that is not in the tree: in the docs, in a package's README and
+#     in the manual page;
+#   - a layout table that names a folder twice, or leaves one out.
+# The unplanted copy must pass, with its example paths
+# (rootfs/usr/bin/quorvik, build/..., /path/to/...).
 #   tests/lint/planted_doc_faults.sh
 set -euo pipefail
 

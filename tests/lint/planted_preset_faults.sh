@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Shows that scripts/check-presets catches CMakePresets.json and targets.txt
-# parting, each fault planted alone in a copy of the checkout: a target
-# without its glibc or its static preset, a preset whose target or C
-# library is not its row's, a preset of a target the table does not have,
-# a test preset that runs another target's build, and a new row without
-# its presets.
+# parting. Each fault is planted alone in a copy of the checkout:
+#   - a target without its glibc preset, or without its static preset;
+#   - a preset whose target or C library is not its row's;
+#   - a preset of a target that the table does not have;
+#   - a test preset that runs another target's build;
+#   - a new row without its presets.
 #   tests/lint/planted_preset_faults.sh
 set -euo pipefail
 

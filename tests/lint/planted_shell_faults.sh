@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Shows that scripts/check-shell catches an unquoted expansion that splits
-# a path with a space, in a script found by its #! line and in a sourced
-# file found by its name, each planted alone in a copy of the checkout.
+# a path with a space. Each fault is planted alone in a copy of the
+# checkout:
+#   - in a script found by its #! line;
+#   - in a sourced file found by its name.
 #   tests/lint/planted_shell_faults.sh
 set -euo pipefail
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Shows that scripts/tidy's cache never hides a warning: the unplanted copy
-# is analysed and kept in a cache of this test's own, and then, with that
-# cache, a warning planted in a header that the file includes, or in the
-# file itself, must fail (each copy is at another path, which the keys
-# leave out, so the cache would answer if the key missed the change).
+# Shows that scripts/tidy's cache never hides a warning. The unplanted copy
+# is analysed and kept in a cache of this test's own. Then, with that cache,
+# each of these must fail:
+#   - a warning planted in a header that the file includes;
+#   - a warning planted in the file itself.
+# Each copy is at another path, which the keys leave out, so the cache
+# would answer if the key missed the change.
 #   tests/lint/planted_tidy_faults.sh
 set -euo pipefail
 
