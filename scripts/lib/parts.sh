@@ -23,6 +23,7 @@ shopt -s inherit_errexit
 parts_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$parts_root/scripts/lib/packages.sh"
 . "$parts_root/scripts/lib/targets.sh"
+. "$parts_root/scripts/lib/progress.sh"
 
 parts_cache() {
     echo "${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}"
@@ -203,7 +204,10 @@ part_get() {
     local lock
     mkdir -p "$cache" "$parts_root/build/parts/$target"
     exec {lock}>"$parts_root/build/parts/$target/$name.lock"
-    flock "$lock"
+    if ! flock -n "$lock"; then
+        progress_line "wait for $name for $target, which a run beside this one is building"
+        flock "$lock"
+    fi
     if [ -d "$part_dir" ]; then
         exec {lock}>&-
         echo "$name ($target): cache hit (${key:0:12}, $part_dir), built by a run beside this one"
@@ -216,7 +220,9 @@ part_get() {
     new=$(mktemp -d "$cache/.new-$key.XXXXXX")
     chmod 755 "$new"
     start=$SECONDS
+    progress_start "$name for $target" "$log"
     if ! bash -euo pipefail "$parts_root/scripts/parts/$name" "$new" "$work" "$(nproc)" "$target" "$@" >"$log" 2>&1; then
+        progress_end "$name for $target" "$start" 1 "$log"
         rm -rf "$new"
         tail -n 40 "$log" >&2
         echo "${0##*/}: building $name for $target failed; the log is $log" >&2
@@ -228,6 +234,7 @@ part_get() {
     mv -T "$new" "$part_dir" 2>/dev/null || rm -rf "$new"
     rm -rf "$work"
     exec {lock}>&-
+    progress_end "$name for $target" "$start" 0
     echo "$name ($target): built in $((SECONDS - start)) s, kept in $part_dir"
 }
 
