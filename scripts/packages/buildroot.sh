@@ -1,0 +1,378 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# Sourced by scripts/check-packages: the checks of the Buildroot external
+# tree, packaging/buildroot, its package in package/quorvik/.
+# shellcheck disable=SC2154 # tree, work, stubs, the packages' paths and project()'s values: set by scripts/check-packages
+
+# make with the stand-in of Buildroot's cmake-package, the package selected,
+# in the external tree of FOLDER.
+br_make=(make -s --no-print-directory --warn-undefined-variables -f "$stubs/buildroot/external.mk"
+    BR2_PACKAGE_QUORVIK=y BUILD_DIR="$work/buildroot-build")
+br_make_in() { "${br_make[@]}" BR2_EXTERNAL_QUORVIK_PATH="${1:?br_make_in FOLDER [ARGUMENT...]}" "${@:2}"; }
+
+# The package's variables as make reads them, once: $work/br-values, and
+# the status of that read.
+br_read() {
+    if [ ! -f "$work/br-values.status" ]; then
+        local status=0
+        br_make_in "$tree/$br" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= values >"$work/br-values" 2>&1 || status=$?
+        [ "$status" -ne 0 ] || ! grep -q 'warning' "$work/br-values" || status=1
+        echo "$status" >"$work/br-values.status"
+    fi
+    [ "$(cat "$work/br-values.status")" -eq 0 ]
+}
+br_value() { sed -n "s/^$1=//p" "$work/br-values"; }
+br_needs_make() { br_read || not_run "make cannot read $br_pkg/quorvik.mk"; }
+
+check_buildroot_external_desc() {
+    grep -qx 'name: QUORVIK' "$tree/$br/external.desc" 2>/dev/null ||
+        fault "$br/external.desc: no line 'name: QUORVIK'"
+    passed "external.desc: name: QUORVIK"
+}
+
+# Buildroot's indentation rules for Config.in (utils/check-package): the
+# attributes one tab in, help text one tab and two spaces in and at most 72
+# columns wide, a tab counting as 8, but for a line that is a URL alone.
+check_buildroot_config_style() {
+    local config
+    for config in $br/Config.in $br_pkg/Config.in; do
+        [ -f "$tree/$config" ] || { fault "$config: missing"; continue; }
+        awk -v file="$config" '
+            function width(text, i, columns) {
+                columns = 0
+                for (i = 1; i <= length(text); i++)
+                    columns = substr(text, i, 1) == "\t" ? int(columns / 8) * 8 + 8 : columns + 1
+                return columns
+            }
+            function report(message) { printf "%s:%d: %s\n", file, NR, message }
+            BEGIN {
+                split("bool default depends help imply int hex prompt range select string option", names)
+                for (i in names) indented[names[i]] = 1
+                split("choice comment config endchoice endif endmenu if menu menuconfig source", names)
+                for (i in names) unindented[names[i]] = 1
+            }
+            /^$/ { next }
+            help && /^[ \t]/ {
+                if ($0 !~ /^\t  /)
+                    report("help text not indented with one tab and two spaces")
+                else if (width($0) > 72 && $0 !~ /^\t  (https?|git):\/\/[^ ]*$/)
+                    report("help text " width($0) " columns wide, over 72 (a tab counts as 8)")
+                next
+            }
+            { help = 0 }
+            /^#/ { next }
+            /^ / { report("indented with spaces: Buildroot wants one tab") }
+            $1 in indented {
+                if (substr($0, 1, length($1) + 1) != "\t" $1)
+                    report("\"" $1 "\" should be indented with one tab")
+                if ($1 == "help") help = 1
+                next
+            }
+            $1 in unindented {
+                if (substr($0, 1, length($1)) != $1) report("\"" $1 "\" should not be indented")
+                next
+            }
+            { report("not a Kconfig line: " $0) }' "$tree/$config"
+    done >"$work/config-lint"
+    lines_as_faults "$work/config-lint"
+    passed "Config.in: Buildroot's indentation, help text within 72 columns"
+}
+
+# The lines the package's Config.in must hold.
+check_buildroot_config_lines() {
+    local config_in=$tree/$br_pkg/Config.in line
+    [ -f "$config_in" ] || { fault "$br_pkg/Config.in: missing"; return 1; }
+    for line in 'config BR2_PACKAGE_QUORVIK' $'\tbool "quorvik"' $'\tdepends on BR2_INSTALL_LIBSTDCPP' \
+        $'\tselect BR2_HOST_CMAKE_AT_LEAST_3_25' 'comment "quorvik needs a toolchain w/ C++"' \
+        $'\tdepends on !BR2_INSTALL_LIBSTDCPP' $'\t  '"$homepage"; do
+        grep -qxF -- "$line" "$config_in" || fault "$br_pkg/Config.in: no line '${line#$'\t'}'"
+    done
+    [ "$(grep -cxF $'\tdepends on BR2_USE_MMU # fork()' "$config_in")" -eq 2 ] ||
+        fault "$br_pkg/Config.in: not both the package and its comment 'depends on BR2_USE_MMU # fork()'"
+    passed "Config.in: the package, its dependencies, its comment and the homepage"
+}
+
+# The Kconfig parser of Linux, which Buildroot's is, on the tree's Config.in
+# under a stand-in of Buildroot's: it must parse it without a warning, offer
+# the package and select CMake 3.25 only with C++ and an MMU, and show the
+# comment only with an MMU and no C++.
+check_buildroot_kconfig() {
+    local kconfig_cases=(
+        # the target's symbols          quorvik  comment
+        "BR2_USE_MMU BR2_INSTALL_LIBSTDCPP y n"
+        "BR2_USE_MMU                      n y"
+        "BR2_INSTALL_LIBSTDCPP            n n"
+        "-                                n n"
+    )
+    local case fields want_package want_comment symbols symbol got_package got_comment run=0
+    for case in "${kconfig_cases[@]}"; do
+        read -r -a fields <<<"$case"
+        want_package=${fields[-2]} want_comment=${fields[-1]}
+        symbols=("${fields[@]:0:${#fields[@]}-2}")
+        : >"$work/.config"
+        for symbol in "${symbols[@]}" BR2_PACKAGE_QUORVIK; do
+            [ "$symbol" = - ] || echo "$symbol=y" >>"$work/.config"
+        done
+        if ! CONFIG_='' BR2_EXTERNAL_QUORVIK_PATH="$tree/$br" KCONFIG_CONFIG="$work/.config" \
+            kconfig-conf -s --olddefconfig "$stubs/buildroot/Config.in" >"$work/kconfig.log" 2>&1 ||
+            [ -s "$work/kconfig.log" ]; then
+            fault "$br: Kconfig: $(tr '\n' ' ' <"$work/kconfig.log")"
+            break
+        fi
+        got_package=n got_comment=n
+        grep -qx 'BR2_PACKAGE_QUORVIK=y' "$work/.config" && got_package=y
+        grep -qx '# quorvik needs a toolchain w/ C++' "$work/.config" && got_comment=y
+        if [ "$got_package" = y ] && ! grep -qx 'BR2_HOST_CMAKE_AT_LEAST_3_25=y' "$work/.config"; then
+            fault "$br_pkg/Config.in: quorvik selected, but not BR2_HOST_CMAKE_AT_LEAST_3_25"
+        fi
+        [ "$got_package/$got_comment" = "$want_package/$want_comment" ] ||
+            fault "$br_pkg/Config.in: with ${symbols[*]/#-/no symbol} set: the package $got_package, its comment $got_comment;" \
+                "wanted $want_package, $want_comment"
+        run=$((run + 1))
+    done
+    passed "Kconfig: Config.in parsed, the package and its comment in $run toolchain and MMU cases"
+}
+
+# The .mk: the header, the package's prefix, $(…) not ${…}, and last the
+# eval, as utils/check-package wants.
+check_buildroot_mk_style() {
+    local mk=$tree/$br_pkg/quorvik.mk
+    [ -f "$mk" ] || { fault "$br_pkg/quorvik.mk: missing"; return 1; }
+    awk -v file="$br_pkg/quorvik.mk" -v hashes="$(printf '#%.0s' {1..80})" '
+        function report(message) { printf "%s:%d: %s\n", file, NR, message }
+        (NR == 1 || NR == 5) && $0 != hashes { report("the header wants 80 hashes here") }
+        (NR == 2 || NR == 4) && $0 != "#" { report("the header wants a lone # here") }
+        NR == 3 && $0 != "# quorvik" { report("the header wants \"# quorvik\" here") }
+        NR == 6 && $0 != "" { report("an empty line after the header") }
+        /^ / { report("indented with spaces: Buildroot wants tabs") }
+        /(^|[^$])\$\{[A-Za-z0-9_]+\}/ { report("${…}: Buildroot writes $(…)") }
+        /^[A-Za-z0-9_.-]+[ \t]*[+:?]?=/ {
+            name = $0; sub(/[ \t]*[+:?]?=.*/, "", name)
+            if (name !~ /^(HOST_)?QUORVIK_/ && name != "BR_NO_CHECK_HASH_FOR")
+                report(name " does not start with the package prefix QUORVIK_")
+        }
+        /./ { last = $0 }
+        END { if (last != "$(eval $(cmake-package))") report("does not end in $(eval $(cmake-package))") }
+    ' "$mk" >"$work/mk-lint"
+    lines_as_faults "$work/mk-lint"
+    passed "quorvik.mk: the header, the prefix, the eval"
+}
+
+# The .mk as make reads it, through external.mk, with a stand-in for
+# Buildroot's cmake-package: its version (HEAD's commit), site, method and
+# license, no CMake argument and no filesystem hook of its own.
+check_buildroot_make() {
+    local pair
+    if ! br_read; then
+        fault "$br_pkg/quorvik.mk: make with Buildroot's stand-in failed (no \$(eval \$(cmake-package))?):" \
+            "$(tr '\n' ' ' <"$work/br-values")"
+        return 1
+    fi
+    [ "$(br_value PACKAGE)" = "QUORVIK $tree/$br_pkg" ] ||
+        fault "$br: cmake-package called for $(br_value PACKAGE), not by $br_pkg/quorvik.mk"
+    [ "$(br_value QUORVIK_VERSION)" = "$head" ] ||
+        fault "$br_pkg/quorvik.mk: QUORVIK_VERSION '$(br_value QUORVIK_VERSION)' is not HEAD's commit, $head"
+    [ "$(realpath -m "$(br_value QUORVIK_SITE)")" = "$tree" ] ||
+        fault "$br_pkg/quorvik.mk: QUORVIK_SITE $(br_value QUORVIK_SITE) is not the tree the package is in"
+    for pair in SITE_METHOD=git LICENSE=MIT LICENSE_FILES=LICENSE; do
+        [ "$(br_value "QUORVIK_${pair%%=*}")" = "${pair#*=}" ] ||
+            fault "$br_pkg/quorvik.mk: QUORVIK_${pair%%=*} is not ${pair#*=}"
+    done
+    if grep -qE '^(HOST_)?QUORVIK_CONF_OPTS=' "$work/br-values"; then
+        fault "$br_pkg/quorvik.mk: a CMake argument of the package's own: $(grep -E '_CONF_OPTS=' "$work/br-values")"
+    fi
+    [ -z "$(br_value QUORVIK_ROOTFS_PRE_CMD_HOOKS)" ] ||
+        fault "$br_pkg/quorvik.mk: a filesystem hook without BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP"
+    passed "make: quorvik.mk read, its version (HEAD's commit), site, method and license"
+}
+
+# Refused when make reads it, with git's reason: the external tree copied
+# where two folders up is no git repository, a repository whose HEAD has no
+# such package, or a folder below a checkout's top.
+check_buildroot_refuses_copies() {
+    br_needs_make || return 1
+    local copy text i
+    mkdir -p "$work/br-alone/tree" "$work/br-other/vendor" "$work/br-clone"
+    git init -q "$work/br-other"
+    git -C "$work/br-other" -c user.name=check -c user.email=check@quorvik.invalid commit -q --allow-empty -m other
+    git clone -q "$tree" "$work/br-clone/checkout"
+    mkdir -p "$work/br-clone/checkout/vendor/copy"
+    local br_refusals=(
+        # where the external tree is copied      what the refusal says
+        "$work/br-alone/tree/buildroot"           "cannot read HEAD's commit of the checkout $work/br-alone && not a git repository"
+        "$work/br-other/vendor/buildroot"         "cannot read HEAD's commit of the checkout $work/br-other && does not exist in 'HEAD'"
+        "$work/br-clone/checkout/vendor/copy/buildroot" "is not packaging/buildroot of a quorvik checkout && inside the git work tree $work/br-clone/checkout"
+    )
+    for ((i = 0; i < ${#br_refusals[@]}; i += 2)); do
+        copy=${br_refusals[i]}
+        cp -a "$tree/$br" "$copy"
+        if GIT_CEILING_DIRECTORIES=$work br_make_in "$copy" values >"$work/br-refused" 2>&1; then
+            fault "$br_pkg/quorvik.mk: read from ${copy#"$work"/}, make went on: $(grep -E '^QUORVIK_(VERSION|SITE)=' "$work/br-refused" | tr '\n' ' ')"
+            continue
+        fi
+        while IFS= read -r text; do
+            grep -qF -- "$text" "$work/br-refused" ||
+                fault "$br_pkg/quorvik.mk: read from ${copy#"$work"/}, make stopped without '$text': $(tr '\n' ' ' <"$work/br-refused")"
+        done <<<"${br_refusals[i + 1]// && /$'\n'}"
+    done
+    passed "make stops, with git's reason, for a copy outside a quorvik checkout"
+}
+
+# A checkout of another owner (as git sees every repository here): the
+# download's fetch reads its .git, which git refuses even when the checkout
+# itself is a safe.directory, so make stops until both are.
+check_buildroot_refuses_other_owner() {
+    br_needs_make || return 1
+    printf '[safe]\n\tdirectory = %s\n' "$tree" >"$work/br-safe-checkout"
+    printf '[safe]\n\tdirectory = %s\n\tdirectory = %s/.git\n' "$tree" "$tree" >"$work/br-safe-both"
+    br_other_owner() { # br_other_owner GITCONFIG: make as another owner of the checkout would
+        GIT_TEST_ASSUME_DIFFERENT_OWNER=1 GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=${1:?br_other_owner GITCONFIG} \
+            br_make_in "$tree/$br" values >"$work/br-refused" 2>&1
+    }
+    if br_other_owner "$work/br-safe-checkout" ||
+        ! grep -qF "name both $tree and $tree/.git a safe.directory" "$work/br-refused"; then
+        fault "$br_pkg/quorvik.mk: a checkout of another owner, named a safe.directory but not its .git, not refused naming both: $(tr '\n' ' ' <"$work/br-refused")"
+    fi
+    br_other_owner "$work/br-safe-both" ||
+        fault "$br_pkg/quorvik.mk: a checkout of another owner, it and its .git named safe.directory, refused: $(tr '\n' ' ' <"$work/br-refused")"
+    passed "make stops, with git's reason, for another owner's .git until both are a safe.directory"
+}
+
+# legal-info is refused with an override, which builds the work tree;
+# everything else goes on.
+check_buildroot_override() {
+    br_needs_make || return 1
+    if br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$tree" legal-info >"$work/br-refused" 2>&1 ||
+        ! grep -qF "no legal-info with QUORVIK_OVERRIDE_SRCDIR = $tree" "$work/br-refused"; then
+        fault "$br_pkg/quorvik.mk: legal-info with QUORVIK_OVERRIDE_SRCDIR not refused: $(tr '\n' ' ' <"$work/br-refused")"
+    fi
+    if ! br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$tree" values >"$work/br-refused" 2>&1; then
+        fault "$br_pkg/quorvik.mk: make with QUORVIK_OVERRIDE_SRCDIR refused: $(tr '\n' ' ' <"$work/br-refused")"
+    fi
+    passed "make stops at legal-info with an override, and goes on otherwise"
+}
+
+# Each commit builds in a folder of its own, and Buildroot installs the build
+# of a folder once: the target install step makes the other commits'
+# folders and the override's install again when they come back (and leaves
+# another package's folder alone), with and without an override.
+check_buildroot_installs_again() {
+    br_needs_make || return 1
+    local other dir override want
+    other=$(printf '%040d' 7)
+    for dir in "quorvik-$other" quorvik-custom quorvik-tools-1.0 "quorvik-$head"; do
+        mkdir -p "$work/buildroot-build/$dir"
+        touch "$work/buildroot-build/$dir/.stamp_target_installed"
+    done
+    rm "$work/buildroot-build/quorvik-$head/.stamp_target_installed"
+    stamps() { (cd "$work/buildroot-build" && find . -name .stamp_target_installed | sed 's|^\./||; s|/.*||' | sort | tr '\n' ' '); }
+    for override in '' "$tree"; do
+        [ -z "$override" ] && want="quorvik-$head quorvik-tools-1.0 " || want="quorvik-custom quorvik-tools-1.0 "
+        if ! br_make_in "$tree/$br" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= ${override:+QUORVIK_OVERRIDE_SRCDIR="$override"} \
+            install-target >"$work/br-install" 2>&1; then
+            fault "$br_pkg/quorvik.mk: the target install step failed: $(tr '\n' ' ' <"$work/br-install")"
+        elif [ "$(stamps)" != "$want" ]; then
+            fault "$br_pkg/quorvik.mk: after the target install${override:+ with an override}, the folders installed are '$(stamps)', not '$want':" \
+                "a commit built before would not install again"
+        fi
+    done
+    passed "the target install step makes every other commit's build install again when it comes back"
+}
+
+# The source Buildroot gets for the site method: a git download (the
+# version checked out in a cache fetched from the site), or the rsync of a
+# local or override folder, with its own exclusions and the package's.
+check_buildroot_source() {
+    br_needs_make || return 1
+    local site exclusions
+    site=$(br_value QUORVIK_SITE)
+    mkdir -p "$work/buildroot-source"
+    case $(br_value QUORVIK_SITE_METHOD) in
+    git)
+        if ! { git -C "$work/buildroot-source" init -q . &&
+            git -C "$work/buildroot-source" fetch -q "$site" &&
+            git -C "$work/buildroot-source" checkout -q -f "$(br_value QUORVIK_VERSION)"; }; then
+            fault "$br_pkg/quorvik.mk: Buildroot's git download of $(br_value QUORVIK_VERSION) from $site failed"
+        fi
+        ;;
+    *)
+        read -r -a exclusions <<<"$(br_value QUORVIK_OVERRIDE_SRCDIR_RSYNC_EXCLUSIONS)"
+        rsync -au --chmod=u=rwX,go=rX "${exclusions[@]}" --exclude .svn --exclude .git --exclude .hg \
+            --exclude .bzr --exclude CVS "$site/" "$work/buildroot-source"
+        ;;
+    esac
+    same_as_committed "$br_pkg/quorvik.mk (QUORVIK_SITE_METHOD $(br_value QUORVIK_SITE_METHOD))" "$work/buildroot-source"
+    passed "$br_pkg/quorvik.mk (QUORVIK_SITE_METHOD $(br_value QUORVIK_SITE_METHOD)): the source is HEAD's committed tree, its $head_files tracked files, and nothing else"
+}
+
+# The libstdc++ option: its hook on each filesystem image's copy of the
+# target, run on two targets, one whose only C++ program is quorvik and one
+# with a program that needs libstdc++.
+check_buildroot_libstdcpp() {
+    br_needs_make || return 1
+    local hook script target
+    br_make_in "$tree/$br" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP=y values >"$work/br-values-y" 2>&1 || true
+    hook=$(sed -n 's/^QUORVIK_ROOTFS_PRE_CMD_HOOKS=//p' "$work/br-values-y")
+    script=$tree/$br_pkg/remove-unneeded-libstdcpp
+    if [ "${hook# }" != QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP ] ||
+        ! br_make_in "$tree/$br" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP=y QUORVIK_PKGDIR="$tree/$br_pkg/" \
+            TARGET_READELF=mips-linux-gnu-readelf TARGET_DIR=TARGET print-QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP \
+            >"$work/br-hook" 2>&1 ||
+        [ "$(tr -s '\t ' '  ' <"$work/br-hook")" != " $tree/$br_pkg//remove-unneeded-libstdcpp mips-linux-gnu-readelf TARGET" ]; then
+        fault "$br_pkg/quorvik.mk: with the option, QUORVIK_ROOTFS_PRE_CMD_HOOKS is '$hook', its command '$(cat "$work/br-hook")'," \
+            "not QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP running remove-unneeded-libstdcpp READELF TARGET_DIR"
+        return 1
+    fi
+    if [ ! -x "$script" ]; then
+        fault "$br_pkg/remove-unneeded-libstdcpp: missing or not executable"
+        return 1
+    fi
+    printf '#include <cstdio>\nint main() { std::puts("c"); }\n' >"$work/c.cpp"
+    printf '#include <iostream>\nint main() { std::cout << "c++\\n"; }\n' >"$work/cxx.cpp"
+    for target in alone with-cxx; do
+        mkdir -p "$work/$target/lib" "$work/$target/usr/bin"
+        : >"$work/$target/lib/libstdc++.so.6.0.30"
+        ln -s libstdc++.so.6.0.30 "$work/$target/lib/libstdc++.so.6"
+        mips-linux-gnu-g++ -O1 "$work/c.cpp" -o "$work/$target/usr/bin/quorvik"
+    done
+    mips-linux-gnu-g++ -O1 "$work/cxx.cpp" -o "$work/with-cxx/usr/bin/cxx-program"
+    for target in alone with-cxx; do
+        "$script" mips-linux-gnu-readelf "$work/$target" >"$work/$target.log" 2>&1 ||
+            fault "$br_pkg/remove-unneeded-libstdcpp failed on $target: $(cat "$work/$target.log")"
+    done
+    [ -z "$(find "$work/alone/lib" -mindepth 1)" ] ||
+        fault "$br_pkg/remove-unneeded-libstdcpp: libstdc++ kept where no ELF file needs it: $(cat "$work/alone.log")"
+    [ "$(find "$work/with-cxx/lib" -mindepth 1 -printf '%f\n' | sort | paste -sd ' ' -)" = "libstdc++.so.6 libstdc++.so.6.0.30" ] ||
+        fault "$br_pkg/remove-unneeded-libstdcpp: libstdc++ removed where a program needs it: $(cat "$work/with-cxx.log")"
+    passed "libstdc++ option: removed from an image that does not need it, kept where a program does"
+}
+
+# The .hash: Buildroot's form, and the sha256 of LICENSE.
+check_buildroot_hash() {
+    local hash_file=$tree/$br_pkg/quorvik.hash line
+    [ -f "$hash_file" ] || { fault "$br_pkg/quorvik.hash: missing"; return 1; }
+    while IFS= read -r line; do
+        [[ -z $line || $line == '#'* ]] && continue
+        [[ $line =~ ^(md5|sha1|sha224|sha256|sha384|sha512)\ \ [0-9a-f]+\ \ [^\ ]+$ ]] ||
+            fault "$br_pkg/quorvik.hash: not 'TYPE  HASH  FILE' with two spaces: $line"
+    done <"$hash_file"
+    grep -qxF "sha256  $license_sha256  LICENSE" "$hash_file" ||
+        fault "$br_pkg/quorvik.hash: no 'sha256  $license_sha256  LICENSE': the hash of LICENSE differs"
+    passed "quorvik.hash: the sha256 of LICENSE"
+}
+
+# The size the README gives legal-info's tarball, within a tenth of the
+# first Buildroot replay's (scripts/firmware-builds), which packs it as
+# Buildroot does.
+check_buildroot_legal_info_size() {
+    local target tarball
+    for target in $(targets); do
+        [ -z "$(target_field "$target" buildroot_flags)" ] || break
+    done
+    tarball=$(compgen -G "$firmware/buildroot-$target/legal-info/sources/quorvik-*/quorvik-*-git4.tar.gz" | head -n 1 || true)
+    if [ -z "$tarball" ]; then
+        fault "no legal-info tarball in $firmware/buildroot-$target: run scripts/firmware-builds buildroot-$target first"
+        return 1
+    fi
+    readme_size_near "legal-info's tarball" "$br/README.md" tarball "$tarball"
+}
