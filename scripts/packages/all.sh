@@ -27,16 +27,6 @@ check_blank_lines() {
     passed "no trailing white space, no two empty lines in a row"
 }
 
-# same_as_committed WHO FOLDER: a fault unless the source a package got is
-# HEAD's tree, as git archive gives it (in $work/committed).
-same_as_committed() {
-    [ -d "$2" ] || { fault "$1: got no source in $2"; return 0; }
-    if ! diff -rq --no-dereference -x .git "$work/committed" "$2" >"$work/source.diff" 2>&1; then
-        fault "$1: the source is not HEAD's committed tree:" "$(head -n 6 "$work/source.diff" |
-            sed -e "s|$work/committed|HEAD|g" -e "s|$2|source|g" | tr '\n' ' ')"
-    fi
-}
-
 # Every flag and variable the real system logged for a target is in what its
 # replay for that target ran (scripts/firmware-builds keeps it in
 # NAME-TARGET/ran): tests/firmware/real/NAME-TARGET.words for each replay
@@ -129,16 +119,14 @@ check_no_architecture() {
     passed "no package names an architecture, a target or a target's flag"
 }
 
-# Every URL of a server on the homepage's host (the recipe's git:// of the
-# checkout is a local path), every address the contact.
+# Every URL of a server on the homepage's host, every address the contact.
 check_urls_and_addresses() {
     local file rel match url
     while IFS= read -r -d '' file; do
         rel=${file#"$tree"/}
         { grep -noE '(https?|git|ftp|ssh|svn)://[^ "'\''<>)`;]+' "$file" || true; } | while IFS= read -r match; do
             url=${match#*:}
-            # shellcheck disable=SC2016 # the recipe's own ${…}: the checkout, a local path
-            [[ $url =~ ^[a-z0-9+.-]+://$homepage_host(/|$) || $url == 'git://${QUORVIK_CHECKOUT}' ]] ||
+            [[ $url =~ ^[a-z0-9+.-]+://$homepage_host(/|$) ]] ||
                 echo "$rel:${match%%:*}: the URL $url is not on the homepage's host, $homepage_host"
         done
         { grep -noE '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]+' "$file" || true; } | while IFS= read -r match; do

@@ -133,8 +133,8 @@ check_buildroot_kconfig() {
     passed "Kconfig: Config.in parsed, the package and its comment in $run toolchain and MMU cases"
 }
 
-# The .mk: the header, the package's prefix, $(…) not ${…}, and last the
-# eval, as utils/check-package wants.
+# The .mk: the header, the package's prefix, $(…) not ${…}, ifeq not
+# ifdef, and last the eval, as utils/check-package wants.
 check_buildroot_mk_style() {
     local mk=$tree/$br_pkg/quorvik.mk
     [ -f "$mk" ] || { fault "$br_pkg/quorvik.mk: missing"; return 1; }
@@ -146,21 +146,25 @@ check_buildroot_mk_style() {
         NR == 6 && $0 != "" { report("an empty line after the header") }
         /^ / { report("indented with spaces: Buildroot wants tabs") }
         /(^|[^$])\$\{[A-Za-z0-9_]+\}/ { report("${…}: Buildroot writes $(…)") }
+        /^ifdef / { report("use ifeq ($(SYMBOL),y) instead of ifdef SYMBOL") }
+        /^ifndef / { report("use ifneq ($(SYMBOL),y) instead of ifndef SYMBOL") }
         /^[A-Za-z0-9_.-]+[ \t]*[+:?]?=/ {
             name = $0; sub(/[ \t]*[+:?]?=.*/, "", name)
-            if (name !~ /^(HOST_)?QUORVIK_/ && name != "BR_NO_CHECK_HASH_FOR")
+            if (name !~ /^(HOST_)?QUORVIK_/)
                 report(name " does not start with the package prefix QUORVIK_")
         }
         /./ { last = $0 }
         END { if (last != "$(eval $(cmake-package))") report("does not end in $(eval $(cmake-package))") }
     ' "$mk" >"$work/mk-lint"
     lines_as_faults "$work/mk-lint"
-    passed "quorvik.mk: the header, the prefix, the eval"
+    passed "quorvik.mk: the header, the prefix, \$(…), ifeq, the eval"
 }
 
 # The .mk as make reads it, through external.mk, with a stand-in for
-# Buildroot's cmake-package: its version (HEAD's commit), site, method and
-# license, no CMake argument and no filesystem hook of its own.
+# Buildroot's cmake-package: the release (project()'s version, from the
+# homepage, with the default download method), its license, no CMake
+# argument and no filesystem hook of its own, and its tarball's hash
+# checked.
 check_buildroot_make() {
     local pair
     if ! br_read; then
@@ -170,11 +174,15 @@ check_buildroot_make() {
     fi
     [ "$(br_value PACKAGE)" = "QUORVIK $tree/$br_pkg" ] ||
         fault "$br: cmake-package called for $(br_value PACKAGE), not by $br_pkg/quorvik.mk"
-    [ "$(br_value QUORVIK_VERSION)" = "$head" ] ||
-        fault "$br_pkg/quorvik.mk: QUORVIK_VERSION '$(br_value QUORVIK_VERSION)' is not HEAD's commit, $head"
-    [ "$(realpath -m "$(br_value QUORVIK_SITE)")" = "$tree" ] ||
-        fault "$br_pkg/quorvik.mk: QUORVIK_SITE $(br_value QUORVIK_SITE) is not the tree the package is in"
-    for pair in SITE_METHOD=git LICENSE=MIT LICENSE_FILES=LICENSE; do
+    [ "$(br_value QUORVIK_VERSION)" = "$version" ] ||
+        fault "$br_pkg/quorvik.mk: QUORVIK_VERSION '$(br_value QUORVIK_VERSION)' is not project()'s version, $version"
+    [ "$(br_value QUORVIK_SITE)" = "${homepage%/}" ] ||
+        fault "$br_pkg/quorvik.mk: QUORVIK_SITE '$(br_value QUORVIK_SITE)' is not the homepage, ${homepage%/}"
+    [ -z "$(br_value QUORVIK_SITE_METHOD)" ] ||
+        fault "$br_pkg/quorvik.mk: QUORVIK_SITE_METHOD is '$(br_value QUORVIK_SITE_METHOD)': the release is a tarball on the site"
+    [ "$(br_value QUORVIK_SOURCE)" = "quorvik-$version.tar.gz" ] ||
+        fault "$br_pkg/quorvik.mk: the tarball is '$(br_value QUORVIK_SOURCE)', not the release's, quorvik-$version.tar.gz"
+    for pair in LICENSE=MIT LICENSE_FILES=LICENSE; do
         [ "$(br_value "QUORVIK_${pair%%=*}")" = "${pair#*=}" ] ||
             fault "$br_pkg/quorvik.mk: QUORVIK_${pair%%=*} is not ${pair#*=}"
     done
@@ -183,126 +191,108 @@ check_buildroot_make() {
     fi
     [ -z "$(br_value QUORVIK_ROOTFS_PRE_CMD_HOOKS)" ] ||
         fault "$br_pkg/quorvik.mk: a filesystem hook without BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP"
-    passed "make: quorvik.mk read, its version (HEAD's commit), site, method and license"
+    [[ " $(br_value BR_NO_CHECK_HASH_FOR) " != *" $(br_value QUORVIK_SOURCE) "* ]] ||
+        fault "$br_pkg/quorvik.mk: BR_NO_CHECK_HASH_FOR names the tarball, $(br_value QUORVIK_SOURCE)"
+    passed "make: quorvik.mk read: the release $version, from ${homepage%/}, its license, its hash checked"
 }
 
-# Refused when make reads it, with git's reason: the external tree copied
-# where two folders up is no git repository, a repository whose HEAD has no
-# such package, or a folder below a checkout's top.
-check_buildroot_refuses_copies() {
+# A copy of the package in a team's own external tree, in the team's own
+# repository, is the release: the same version, site and tarball, whatever
+# is around it.
+check_buildroot_copies() {
     br_needs_make || return 1
-    local copy text i
-    mkdir -p "$work/br-alone/tree" "$work/br-other/vendor" "$work/br-clone"
-    git init -q "$work/br-other"
-    git -C "$work/br-other" -c user.name=check -c user.email=check@quorvik.invalid commit -q --allow-empty -m other
-    git clone -q "$tree" "$work/br-clone/checkout"
-    mkdir -p "$work/br-clone/checkout/vendor/copy"
-    local br_refusals=(
-        # where the external tree is copied      what the refusal says
-        "$work/br-alone/tree/buildroot"           "cannot read HEAD's commit of the checkout $work/br-alone && not a git repository"
-        "$work/br-other/vendor/buildroot"         "cannot read HEAD's commit of the checkout $work/br-other && does not exist in 'HEAD'"
-        "$work/br-clone/checkout/vendor/copy/buildroot" "is not packaging/buildroot of a quorvik checkout && inside the git work tree $work/br-clone/checkout"
-    )
-    for ((i = 0; i < ${#br_refusals[@]}; i += 2)); do
-        copy=${br_refusals[i]}
-        cp -a "$tree/$br" "$copy"
-        if GIT_CEILING_DIRECTORIES=$work br_make_in "$copy" values >"$work/br-refused" 2>&1; then
-            fault "$br_pkg/quorvik.mk: read from ${copy#"$work"/}, make went on: $(grep -E '^QUORVIK_(VERSION|SITE)=' "$work/br-refused" | tr '\n' ' ')"
-            continue
-        fi
-        while IFS= read -r text; do
-            grep -qF -- "$text" "$work/br-refused" ||
-                fault "$br_pkg/quorvik.mk: read from ${copy#"$work"/}, make stopped without '$text': $(tr '\n' ' ' <"$work/br-refused")"
-        done <<<"${br_refusals[i + 1]// && /$'\n'}"
-    done
-    passed "make stops, with git's reason, for a copy outside a quorvik checkout"
-}
-
-# A checkout of another owner (as git sees every repository here): the
-# download's fetch reads its .git, which git refuses even when the checkout
-# itself is a safe.directory, so make stops until both are.
-check_buildroot_refuses_other_owner() {
-    br_needs_make || return 1
-    printf '[safe]\n\tdirectory = %s\n' "$tree" >"$work/br-safe-checkout"
-    printf '[safe]\n\tdirectory = %s\n\tdirectory = %s/.git\n' "$tree" "$tree" >"$work/br-safe-both"
-    br_other_owner() { # br_other_owner GITCONFIG: make as another owner of the checkout would
-        GIT_TEST_ASSUME_DIFFERENT_OWNER=1 GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=${1:?br_other_owner GITCONFIG} \
-            br_make_in "$tree/$br" values >"$work/br-refused" 2>&1
-    }
-    if br_other_owner "$work/br-safe-checkout" ||
-        ! grep -qF "name both $tree and $tree/.git a safe.directory" "$work/br-refused"; then
-        fault "$br_pkg/quorvik.mk: a checkout of another owner, named a safe.directory but not its .git, not refused naming both: $(tr '\n' ' ' <"$work/br-refused")"
+    local copy=$work/team/br-external name
+    team_repository "$work/team"
+    mkdir -p "$copy/package"
+    cp -a "$tree/$br_pkg" "$copy/package/"
+    cp "$tree/$br/external.mk" "$tree/$br/Config.in" "$tree/$br/external.desc" "$copy/"
+    if ! br_make_in "$copy" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= values >"$work/br-copy" 2>&1; then
+        fault "$br_pkg: copied into a team's external tree, make fails: $(tr '\n' ' ' <"$work/br-copy")"
+        return 1
     fi
-    br_other_owner "$work/br-safe-both" ||
-        fault "$br_pkg/quorvik.mk: a checkout of another owner, it and its .git named safe.directory, refused: $(tr '\n' ' ' <"$work/br-refused")"
-    passed "make stops, with git's reason, for another owner's .git until both are a safe.directory"
+    for name in QUORVIK_VERSION QUORVIK_SITE QUORVIK_SITE_METHOD QUORVIK_SOURCE; do
+        [ "$(sed -n "s/^$name=//p" "$work/br-copy")" = "$(br_value "$name")" ] ||
+            fault "$br_pkg: copied into a team's external tree, $name is '$(sed -n "s/^$name=//p" "$work/br-copy")', not '$(br_value "$name")'"
+    done
+    passed "a copy in a team's own external tree and repository is the same release, from the same site"
 }
 
-# legal-info is refused with an override, which builds the work tree;
-# everything else goes on.
+# QUORVIK_OVERRIDE_SRCDIR builds the folder it names: make stops for one
+# that is not a quorvik source (the team's own, a missing folder), and at
+# legal-info with any override; a quorvik checkout builds.
 check_buildroot_override() {
     br_needs_make || return 1
+    local folder
+    team_repository "$work/team"
+    for folder in "$work/team" "$work/no-such-folder"; do
+        if br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$folder" values >"$work/br-refused" 2>&1 ||
+            ! grep -qF "QUORVIK_OVERRIDE_SRCDIR = $folder is no quorvik source" "$work/br-refused"; then
+            fault "$br_pkg/quorvik.mk: QUORVIK_OVERRIDE_SRCDIR ${folder#"$work"/}, no quorvik source, not refused: $(tr '\n' ' ' <"$work/br-refused")"
+        fi
+    done
+    if ! br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$tree" values >"$work/br-refused" 2>&1; then
+        fault "$br_pkg/quorvik.mk: make with QUORVIK_OVERRIDE_SRCDIR a quorvik checkout refused: $(tr '\n' ' ' <"$work/br-refused")"
+    fi
     if br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$tree" legal-info >"$work/br-refused" 2>&1 ||
         ! grep -qF "no legal-info with QUORVIK_OVERRIDE_SRCDIR = $tree" "$work/br-refused"; then
         fault "$br_pkg/quorvik.mk: legal-info with QUORVIK_OVERRIDE_SRCDIR not refused: $(tr '\n' ' ' <"$work/br-refused")"
     fi
-    if ! br_make_in "$tree/$br" QUORVIK_OVERRIDE_SRCDIR="$tree" values >"$work/br-refused" 2>&1; then
-        fault "$br_pkg/quorvik.mk: make with QUORVIK_OVERRIDE_SRCDIR refused: $(tr '\n' ' ' <"$work/br-refused")"
-    fi
-    passed "make stops at legal-info with an override, and goes on otherwise"
+    passed "make stops for an override that is no quorvik source, and at legal-info with an override; a checkout builds"
 }
 
-# Each commit builds in a folder of its own, and Buildroot installs the build
-# of a folder once: the target install step makes the other commits'
-# folders and the override's install again when they come back (and leaves
-# another package's folder alone), with and without an override.
+# Each version builds in a folder of its own, and Buildroot installs the
+# build of a folder once: the target install step makes the other
+# versions' folders and the override's install again when they come back
+# (and leaves another package's folder alone), with and without an override.
 check_buildroot_installs_again() {
     br_needs_make || return 1
-    local other dir override want
-    other=$(printf '%040d' 7)
-    for dir in "quorvik-$other" quorvik-custom quorvik-tools-1.0 "quorvik-$head"; do
+    local dir override want
+    for dir in quorvik-0.9.0 quorvik-custom quorvik-tools-1.0 "quorvik-$version"; do
         mkdir -p "$work/buildroot-build/$dir"
         touch "$work/buildroot-build/$dir/.stamp_target_installed"
     done
-    rm "$work/buildroot-build/quorvik-$head/.stamp_target_installed"
+    rm "$work/buildroot-build/quorvik-$version/.stamp_target_installed"
     stamps() { (cd "$work/buildroot-build" && find . -name .stamp_target_installed | sed 's|^\./||; s|/.*||' | sort | tr '\n' ' '); }
     for override in '' "$tree"; do
-        [ -z "$override" ] && want="quorvik-$head quorvik-tools-1.0 " || want="quorvik-custom quorvik-tools-1.0 "
+        [ -z "$override" ] && want="quorvik-$version quorvik-tools-1.0 " || want="quorvik-custom quorvik-tools-1.0 "
         if ! br_make_in "$tree/$br" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= ${override:+QUORVIK_OVERRIDE_SRCDIR="$override"} \
             install-target >"$work/br-install" 2>&1; then
             fault "$br_pkg/quorvik.mk: the target install step failed: $(tr '\n' ' ' <"$work/br-install")"
         elif [ "$(stamps)" != "$want" ]; then
             fault "$br_pkg/quorvik.mk: after the target install${override:+ with an override}, the folders installed are '$(stamps)', not '$want':" \
-                "a commit built before would not install again"
+                "a version built before would not install again"
         fi
     done
-    passed "the target install step makes every other commit's build install again when it comes back"
+    passed "the target install step makes every other version's build install again when it comes back"
 }
 
-# The source Buildroot gets for the site method: a git download (the
-# version checked out in a cache fetched from the site), or the rsync of a
-# local or override folder, with its own exclusions and the package's.
-check_buildroot_source() {
+# Buildroot's download of the release from a team's mirror
+# (BR2_PRIMARY_SITE, a file:// folder here), each download checked against
+# quorvik.hash, and its extract: the release's files. A tarball with one
+# byte changed, and the package with another hash, are refused.
+check_buildroot_download() {
     br_needs_make || return 1
-    local site exclusions
-    site=$(br_value QUORVIK_SITE)
-    mkdir -p "$work/buildroot-source"
-    case $(br_value QUORVIK_SITE_METHOD) in
-    git)
-        if ! { git -C "$work/buildroot-source" init -q . &&
-            git -C "$work/buildroot-source" fetch -q "$site" &&
-            git -C "$work/buildroot-source" checkout -q -f "$(br_value QUORVIK_VERSION)"; }; then
-            fault "$br_pkg/quorvik.mk: Buildroot's git download of $(br_value QUORVIK_VERSION) from $site failed"
-        fi
-        ;;
-    *)
-        read -r -a exclusions <<<"$(br_value QUORVIK_OVERRIDE_SRCDIR_RSYNC_EXCLUSIONS)"
-        rsync -au --chmod=u=rwX,go=rX "${exclusions[@]}" --exclude .svn --exclude .git --exclude .hg \
-            --exclude .bzr --exclude CVS "$site/" "$work/buildroot-source"
-        ;;
-    esac
-    same_as_committed "$br_pkg/quorvik.mk (QUORVIK_SITE_METHOD $(br_value QUORVIK_SITE_METHOD))" "$work/buildroot-source"
-    passed "$br_pkg/quorvik.mk (QUORVIK_SITE_METHOD $(br_value QUORVIK_SITE_METHOD)): the source is HEAD's committed tree, its $head_files tracked files, and nothing else"
+    release_needed || return 1
+    local copy=$work/br-wrong-hash
+    br_download() { # br_download FOLDER MIRROR: make source and extract, in a build folder of its own
+        rm -rf "$work/br-dl" "$work/br-build"
+        br_make_in "$1" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= DL_DIR="$work/br-dl" \
+            BUILD_DIR="$work/br-build" BR2_PRIMARY_SITE="file://$2" source extract >"$work/br-download" 2>&1
+    }
+    if br_download "$tree/$br" "$mirror"; then
+        same_as_released "$br_pkg/quorvik.mk (source, extract)" "$work/br-build/quorvik-$version"
+    else
+        fault "$br_pkg/quorvik.mk: the download of the release from a mirror failed: $(tr '\n' ' ' <"$work/br-download")"
+    fi
+    if br_download "$tree/$br" "$mirror_changed" || ! grep -qF "quorvik-$version.tar.gz has wrong sha256 hash" "$work/br-download"; then
+        fault "$br_pkg/quorvik.mk: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/br-download")"
+    fi
+    cp -a "$tree/$br" "$copy"
+    sed -i -E "s/^(sha256  )[0-9a-f]{64}(  quorvik-)/\1$(printf '%064d' 0)\2/" "$copy/package/quorvik/quorvik.hash"
+    if br_download "$copy" "$mirror" || ! grep -qF "quorvik-$version.tar.gz has wrong sha256 hash" "$work/br-download"; then
+        fault "$br_pkg/quorvik.mk: the release's tarball was not refused with another hash in quorvik.hash: $(tr '\n' ' ' <"$work/br-download")"
+    fi
+    passed "the download from a mirror is the release's $released_files files, and nothing else; a tarball with one byte changed, or another hash, is refused"
 }
 
 # The libstdc++ option: its hook on each filesystem image's copy of the
@@ -347,8 +337,9 @@ check_buildroot_libstdcpp() {
     passed "libstdc++ option: removed from an image that does not need it, kept where a program does"
 }
 
-# The .hash: Buildroot's form, and the sha256 of LICENSE.
+# The .hash: Buildroot's form, the release tarball's sha256 and LICENSE's.
 check_buildroot_hash() {
+    release_needed || return 1
     local hash_file=$tree/$br_pkg/quorvik.hash line
     [ -f "$hash_file" ] || { fault "$br_pkg/quorvik.hash: missing"; return 1; }
     while IFS= read -r line; do
@@ -356,9 +347,11 @@ check_buildroot_hash() {
         [[ $line =~ ^(md5|sha1|sha224|sha256|sha384|sha512)\ \ [0-9a-f]+\ \ [^\ ]+$ ]] ||
             fault "$br_pkg/quorvik.hash: not 'TYPE  HASH  FILE' with two spaces: $line"
     done <"$hash_file"
+    grep -qxF "sha256  $tarball_sha256  quorvik-$version.tar.gz" "$hash_file" ||
+        fault "$br_pkg/quorvik.hash: no 'sha256  $tarball_sha256  quorvik-$version.tar.gz': the hash of the release's tarball differs"
     grep -qxF "sha256  $license_sha256  LICENSE" "$hash_file" ||
-        fault "$br_pkg/quorvik.hash: no 'sha256  $license_sha256  LICENSE': the hash of LICENSE differs"
-    passed "quorvik.hash: the sha256 of LICENSE"
+        fault "$br_pkg/quorvik.hash: no 'sha256  $license_sha256  LICENSE': the hash of the release's LICENSE differs"
+    passed "quorvik.hash: the sha256 of the release's tarball and of its LICENSE"
 }
 
 # The size the README gives legal-info's tarball, within a tenth of the
@@ -369,7 +362,7 @@ check_buildroot_legal_info_size() {
     for target in $(targets); do
         [ -z "$(target_field "$target" buildroot_flags)" ] || break
     done
-    tarball=$(compgen -G "$firmware/buildroot-$target/legal-info/sources/quorvik-*/quorvik-*-git4.tar.gz" | head -n 1 || true)
+    tarball=$(compgen -G "$firmware/buildroot-$target/legal-info/sources/quorvik-*/quorvik-*.tar.gz" | head -n 1 || true)
     if [ -z "$tarball" ]; then
         fault "no legal-info tarball in $firmware/buildroot-$target: run scripts/firmware-builds buildroot-$target first"
         return 1

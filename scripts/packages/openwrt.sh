@@ -13,15 +13,15 @@ openwrt_make=(make --no-print-directory --warn-undefined-variables -C "$work/ope
 makefile=$tree/$openwrt/Makefile
 
 # The Makefile read with the stand-ins, once: make -n of its values, its
-# Build/Prepare and its install step in $work/openwrt-n, its values in
-# $work/openwrt-values, and the status of that read.
+# download, Build/Prepare and install step in $work/openwrt-n, its values
+# in $work/openwrt-values, and the status of that read.
 openwrt_read() {
     if [ ! -f "$work/openwrt-read.status" ]; then
         local status=0
         mkdir -p "$work/openwrt/feeds" "$work/openwrt/package/feeds/quorvik"
         ln -s "$tree/packaging/openwrt" "$work/openwrt/feeds/quorvik"
         ln -s ../../../feeds/quorvik/quorvik "$work/openwrt/package/feeds/quorvik/quorvik"
-        "${openwrt_make[@]}" -n values prepare install >"$work/openwrt-n" 2>&1 || status=$?
+        "${openwrt_make[@]}" -n values download prepare install >"$work/openwrt-n" 2>&1 || status=$?
         [ "$status" -ne 0 ] || ! grep -q 'warning' "$work/openwrt-n" || status=1
         [ "$status" -ne 0 ] || "${openwrt_make[@]}" -s values >"$work/openwrt-values" || status=$?
         echo "$status" >"$work/openwrt-read.status"
@@ -53,10 +53,12 @@ check_openwrt_style() {
     passed "Makefile: rules.mk first, package.mk and cmake.mk, the recipes' tabs"
 }
 
-# The package's version, license, maintainer, URL, DEPENDS, git source at
-# HEAD and PIE opt-in, as make reads them.
+# The package's version, license, maintainer, URL, DEPENDS, the release's
+# tarball from the homepage with its hash, and the PIE opt-in, as make
+# reads them.
 check_openwrt_make() {
     [ -f "$makefile" ] || { fault "$openwrt/Makefile: missing"; return 1; }
+    release_needed || return 1
     local said pair name
     if ! openwrt_read; then
         # The warnings and errors, or all that make said when there is none.
@@ -64,9 +66,10 @@ check_openwrt_make() {
         fault "$openwrt/Makefile: make -n with OpenWrt's stand-ins: $(tr '\n' ' ' <<<"$said")"
         return 1
     fi
-    ok "make -n: the Makefile read with the stand-ins, Build/Prepare and the install step expanded"
+    ok "make -n: the Makefile read with the stand-ins, the download, Build/Prepare and the install step expanded"
     for pair in PKG_NAME=quorvik PKG_VERSION="$version" PKG_LICENSE=MIT PKG_LICENSE_FILES=LICENSE \
-        PKG_INSTALL=1 URL="$homepage"; do
+        PKG_INSTALL=1 URL="$homepage" PKG_SOURCE="quorvik-$version.tar.gz" PKG_SOURCE_URL="$homepage" \
+        PKG_HASH="$tarball_sha256" PKG_SOURCE_PROTO= PKG_SOURCE_VERSION= PKG_MIRROR_HASH=; do
         [ "$(openwrt_value "${pair%%=*}")" = "${pair#*=}" ] ||
             fault "$openwrt/Makefile: ${pair%%=*} is '$(openwrt_value "${pair%%=*}")', not '${pair#*=}'"
     done
@@ -80,98 +83,76 @@ check_openwrt_make() {
         [ "$(openwrt_value "$name")" = "undefined " ] ||
             fault "$openwrt/Makefile: a CMake argument of the package's own: $name $(openwrt_value "$name")"
     done
-    [ "$(openwrt_value PKG_SOURCE_PROTO)" = git ] ||
-        fault "$openwrt/Makefile: PKG_SOURCE_PROTO is '$(openwrt_value PKG_SOURCE_PROTO)', not git"
-    [ "$(realpath -m "$(openwrt_value PKG_SOURCE_URL)")" = "$tree" ] ||
-        fault "$openwrt/Makefile: PKG_SOURCE_URL '$(openwrt_value PKG_SOURCE_URL)' is not the tree the feed is in"
-    [ "$(openwrt_value PKG_SOURCE_VERSION)" = "$head" ] ||
-        fault "$openwrt/Makefile: PKG_SOURCE_VERSION '$(openwrt_value PKG_SOURCE_VERSION)' is not HEAD's commit, $head"
     [ "$(openwrt_value PKG_ASLR_PIE_REGULAR)" = 1 ] ||
         fault "$openwrt/Makefile: no PKG_ASLR_PIE_REGULAR:=1: OpenWrt's compiler makes it PIE only on that opt-in"
-    passed "make: the package's version, license, maintainer, URL, DEPENDS, git source at HEAD and PIE opt-in"
+    passed "make: the release $version from $homepage with its tarball's hash, license, maintainer, URL, DEPENDS and PIE opt-in"
 }
 
-# A later commit is a later package version, as opkg compares them (its
-# comparison is dpkg's, and apk orders -rN the same way): the release counts
-# HEAD's commits. The commit's tarball, once in dl/, has its own hash for
-# PKG_MIRROR_HASH, so that a second compile of the same commit fetches and
-# rebuilds nothing; before, none, so that the download clones the checkout
-# and asks no mirror.
-check_openwrt_release() {
+# OpenWrt's download of the release from a team's local mirror (a file://
+# folder here), checked against PKG_HASH, and Build/Prepare's unpack: the
+# release's files. A tarball with one byte changed, and the package with
+# another hash, are refused. The same from a copy of the Makefile in a
+# team's own feed, in the team's own repository, and in OpenWrt's package/.
+check_openwrt_download() {
     openwrt_needs_make || return 1
-    local kept earlier later
-    [ "$(openwrt_value PKG_RELEASE)" = "$(git -C "$tree" rev-list --count HEAD)" ] ||
-        fault "$openwrt/Makefile: PKG_RELEASE '$(openwrt_value PKG_RELEASE)' is not the number of commits of HEAD"
-    [ "$(openwrt_value PKG_SOURCE)" = "quorvik-$version-$head.tar.zst" ] ||
-        fault "$openwrt/Makefile: PKG_SOURCE '$(openwrt_value PKG_SOURCE)' is not named after the commit, quorvik-$version-$head.tar.zst"
-    [ -z "$(openwrt_value PKG_MIRROR_HASH)" ] ||
-        fault "$openwrt/Makefile: PKG_MIRROR_HASH is '$(openwrt_value PKG_MIRROR_HASH)' with no tarball in dl/: the download asks mirrors first"
-    mkdir -p "$work/openwrt/dl"
-    echo "a kept tarball" >"$work/openwrt/dl/quorvik-$version-$head.tar.zst"
-    kept=$("${openwrt_make[@]}" -s values | sed -n 's/^PKG_MIRROR_HASH=//p')
-    [ "$kept" = "$(sha256sum <"$work/openwrt/dl/quorvik-$version-$head.tar.zst" | cut -d ' ' -f 1)" ] ||
-        fault "$openwrt/Makefile: PKG_MIRROR_HASH is '$kept' with the commit's tarball in dl/, not its hash: every compile fetches the commit again and rebuilds"
-    rm "$work/openwrt/dl/quorvik-$version-$head.tar.zst"
-    git clone -q "$tree" "$work/openwrt-later"
-    cp "$makefile" "$work/openwrt-later/$openwrt/Makefile"
-    git -C "$work/openwrt-later" -c user.name=check -c user.email=check@quorvik.invalid commit -q -a --allow-empty -m later
-    openwrt_later() { # NAME: its value with the Makefile in the later commit
-        make -s --no-print-directory -C "$work/openwrt-later/$openwrt" TOPDIR="$stubs/openwrt" \
-            BUILD_DIR="$work/openwrt/build_dir" values 2>&1 | sed -n "s/^$1=//p"
-    }
-    earlier=$(openwrt_value PKG_VERSION)-r$(openwrt_value PKG_RELEASE)
-    later=$(openwrt_later PKG_VERSION)-r$(openwrt_later PKG_RELEASE)
-    dpkg --compare-versions "$later" gt "$earlier" 2>/dev/null ||
-        fault "$openwrt/Makefile: the package of a later commit, '$later', is no upgrade of HEAD's, '$earlier'"
-    [ "$(openwrt_later PKG_BUILD_DIR)" != "$(openwrt_value PKG_BUILD_DIR)" ] ||
-        fault "$openwrt/Makefile: HEAD and a later commit share the build folder $(openwrt_value PKG_BUILD_DIR):" \
-            "going back to a commit whose tarball is in dl/ would package the last one built"
-    passed "make: the release counts HEAD's commits, $earlier then $later for a later commit; the tarball and build folder named after the commit, the tarball kept"
-}
-
-# Refused when make reads it, with git's reason: the Makefile copied where
-# three folders up is no git repository, into another repository (a feed of
-# a team's own, OpenWrt's own package/), or into a shallow clone, whose
-# commits cannot be counted.
-check_openwrt_refuses_copies() {
-    openwrt_needs_make || return 1
-    local copy text i
-    mkdir -p "$work/openwrt-alone/feed/x" "$work/openwrt-tree/package/network"
-    git init -q "$work/openwrt-tree"
-    git -C "$work/openwrt-tree" -c user.name=check -c user.email=check@quorvik.invalid commit -q --allow-empty -m openwrt
-    git clone -q --depth 1 "file://$tree" "$work/openwrt-shallow"
-    local openwrt_refusals=(
-        # the Makefile's folder                     what the refusal says
-        "$work/openwrt-alone/feed/x/quorvik"         "cannot read HEAD's commit of the checkout $work/openwrt-alone && not a git repository"
-        "$work/openwrt-tree/package/network/quorvik" "cannot read HEAD's commit of the checkout $work/openwrt-tree && does not exist in 'HEAD'"
-        "$work/openwrt-shallow/$openwrt"            "$work/openwrt-shallow is a shallow clone && fetch --unshallow"
-    )
-    for ((i = 0; i < ${#openwrt_refusals[@]}; i += 2)); do
-        copy=${openwrt_refusals[i]}
-        mkdir -p "$copy"
-        cp "$makefile" "$copy/Makefile"
-        if GIT_CEILING_DIRECTORIES=$work make -s --no-print-directory -C "$copy" TOPDIR="$stubs/openwrt" \
-            BUILD_DIR="$work/openwrt/build_dir" values >"$work/openwrt-refused" 2>&1; then
-            fault "$openwrt/Makefile: copied to ${copy#"$work"/}, make went on: $(grep -E '^PKG_(SOURCE_VERSION|RELEASE)=' "$work/openwrt-refused" | tr '\n' ' ')"
-            continue
+    release_needed || return 1
+    local where folder
+    team_repository "$work/team"
+    mkdir -p "$work/team/feed/quorvik" "$work/openwrt-tree/package/network/quorvik"
+    cp "$makefile" "$work/team/feed/quorvik/Makefile"
+    cp "$makefile" "$work/openwrt-tree/package/network/quorvik/Makefile"
+    for where in "the feed:$work/openwrt/package/feeds/quorvik/quorvik" "a team's feed:$work/team/feed/quorvik" \
+        "OpenWrt's package/:$work/openwrt-tree/package/network/quorvik"; do
+        folder=${where#*:}
+        if openwrt_download "$folder" "file://$mirror"; then
+            same_as_released "$openwrt/Makefile in ${where%%:*} (download, Build/Prepare)" "$work/openwrt-build/quorvik-$version"
+        else
+            fault "$openwrt/Makefile in ${where%%:*}: the download of the release from a mirror failed: $(tr '\n' ' ' <"$work/openwrt-download")"
         fi
-        while IFS= read -r text; do
-            grep -qF -- "$text" "$work/openwrt-refused" ||
-                fault "$openwrt/Makefile: copied to ${copy#"$work"/}, make stopped without '$text': $(tr '\n' ' ' <"$work/openwrt-refused")"
-        done <<<"${openwrt_refusals[i + 1]// && /$'\n'}"
     done
-    passed "make stops, with git's reason, for a copy outside a quorvik checkout and in a shallow clone"
+    if openwrt_download "$work/team/feed/quorvik" "file://$mirror_changed" ||
+        ! grep -qF "Hash of the downloaded file does not match" "$work/openwrt-download"; then
+        fault "$openwrt/Makefile: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/openwrt-download")"
+    fi
+    sed -i -E "s/^PKG_HASH:=.*/PKG_HASH:=$(printf '%064d' 0)/" "$work/team/feed/quorvik/Makefile"
+    if openwrt_download "$work/team/feed/quorvik" "file://$mirror" ||
+        ! grep -qF "Hash of the downloaded file does not match" "$work/openwrt-download"; then
+        fault "$openwrt/Makefile: the release's tarball was not refused with another PKG_HASH: $(tr '\n' ' ' <"$work/openwrt-download")"
+    fi
+    passed "the download from a mirror is the release's $released_files files, and nothing else, from the feed, a team's feed and OpenWrt's package/; a tarball with one byte changed, or another hash, is refused"
+}
+# openwrt_download FOLDER MIRROR [VARIABLE=VALUE...]: make download and
+# prepare in FOLDER, into a dl/ and build_dir of their own.
+openwrt_download() {
+    rm -rf "$work/openwrt-dl" "$work/openwrt-build"
+    mkdir -p "$work/openwrt-build"
+    make -s --no-print-directory -C "${1:?openwrt_download FOLDER MIRROR}" TOPDIR="$stubs/openwrt" \
+        BUILD_DIR="$work/openwrt-build" DL_DIR="$work/openwrt-dl" DOWNLOAD_MIRROR="${2:?openwrt_download FOLDER MIRROR}" \
+        "${@:3}" download prepare >"$work/openwrt-download" 2>&1
 }
 
-# What the download and Build/Prepare put in the build folder: HEAD's
-# committed tree.
-check_openwrt_source() {
+# USE_SOURCE_DIR builds the folder it names, where it is: Build/Prepare stops
+# for one that is not a quorvik source (the team's own, a missing folder)
+# before OpenWrt writes into it; a quorvik checkout is linked.
+check_openwrt_source_dir() {
     openwrt_needs_make || return 1
-    if ! "${openwrt_make[@]}" -s prepare >"$work/openwrt-prepare" 2>&1; then
-        fault "$openwrt/Makefile: Build/Prepare failed: $(tr '\n' ' ' <"$work/openwrt-prepare")"
+    local folder feed=$work/openwrt/package/feeds/quorvik/quorvik
+    team_repository "$work/team-source-dir"
+    for folder in "$work/team-source-dir" "$work/no-such-folder"; do
+        if openwrt_download "$feed" "file://$mirror" USE_SOURCE_DIR="$folder" ||
+            ! grep -qF "quorvik: USE_SOURCE_DIR=$folder is no quorvik source" "$work/openwrt-download"; then
+            fault "$openwrt/Makefile: USE_SOURCE_DIR ${folder#"$work"/}, no quorvik source, not refused: $(tr '\n' ' ' <"$work/openwrt-download")"
+        fi
+    done
+    [ -z "$(git -C "$work/team-source-dir" status --porcelain --ignored)" ] ||
+        fault "$openwrt/Makefile: USE_SOURCE_DIR refused, but OpenWrt wrote into the team's folder: $(git -C "$work/team-source-dir" status --porcelain --ignored | tr '\n' ' ')"
+    git clone -q "$tree" "$work/openwrt-checkout"
+    if ! openwrt_download "$feed" "file://$mirror" USE_SOURCE_DIR="$work/openwrt-checkout"; then
+        fault "$openwrt/Makefile: USE_SOURCE_DIR a quorvik checkout refused: $(tr '\n' ' ' <"$work/openwrt-download")"
+    elif [ "$(readlink "$work/openwrt-build/quorvik-$version")" != "$work/openwrt-checkout" ]; then
+        fault "$openwrt/Makefile: with USE_SOURCE_DIR, the build folder is not a link to the checkout"
     fi
-    same_as_committed "$openwrt/Makefile (download and Build/Prepare)" "$(openwrt_value PKG_BUILD_DIR)"
-    passed "$openwrt/Makefile (download and Build/Prepare): the source is HEAD's committed tree, its $head_files tracked files, and nothing else"
+    passed "Build/Prepare stops for a USE_SOURCE_DIR that is no quorvik source, and writes nothing there; a checkout is linked"
 }
 
 # The install step, run on the OpenWrt replay's install: usr/bin/quorvik

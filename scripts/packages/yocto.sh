@@ -86,11 +86,13 @@ check_yocto_layer_conf() {
     passed "layer.conf: BitBake's syntax, the collection, its dependency and series, BBFILES finds the recipe"
 }
 
-# The recipe: BitBake's syntax, version, homepage, license and its md5,
-# files, git source at HEAD, no externalsrc.
+# The recipe: BitBake's syntax, its version, homepage, license and the
+# release's LICENSE md5, files, the release's tarball from the homepage with
+# its sha256, no git source and no externalsrc.
 check_yocto_recipe() {
     yocto_one_recipe || return 1
-    local recipe=${recipes[0]} recipe_version name pair got classes checkout srcrev line
+    release_needed || return 1
+    local recipe=${recipes[0]} recipe_version name pair got classes line
     recipe_version=${recipe##*/quorvik_}
     recipe_version=${recipe_version%.bb}
     [ "$recipe_version" = "$version" ] ||
@@ -102,7 +104,8 @@ check_yocto_recipe() {
     done
     # shellcheck disable=SC2016 # BitBake's own ${…}
     for pair in HOMEPAGE="$homepage" SECTION=net LICENSE=MIT LIC_FILES_CHKSUM="file://LICENSE;md5=$license_md5" \
-        'FILES:${PN}=${bindir}/quorvik'; do
+        'FILES:${PN}=${bindir}/quorvik' SRC_URI="${homepage%/}/quorvik-\${PV}.tar.gz" \
+        "SRC_URI[sha256sum]=$tarball_sha256"; do
         got=$(bb_value "$work/recipe" "${pair%%=*}")
         [ "$got" = "${pair#*=}" ] || fault "$recipe: ${pair%%=*} is '$got', not '${pair#*=}'"
     done
@@ -114,65 +117,75 @@ check_yocto_recipe() {
     [[ $classes != *" externalsrc "* ]] ||
         fault "$recipe: inherits externalsrc: it builds the work tree where it is, untracked files and edits too," \
             "and writes into the checkout and its .git; that is devtool's or local.conf's way of working on the code"
-    # QUORVIK_CHECKOUT, from the recipe's own folder, is the tree the layer is
-    # in; the recipe fetches its HEAD like any git recipe.
-    checkout=$(bb_value "$work/recipe" QUORVIK_CHECKOUT)
-    if [[ $checkout =~ ^\$\{@os\.path\.realpath\(\'\$\{THISDIR\}(/[./]*)\'\)\}$ ]] &&
-        [ "$(realpath -m "$tree/${recipe%/*}${BASH_REMATCH[1]}")" = "$tree" ]; then
-        grep -qP '^QUORVIK_CHECKOUT\t:=\t' "$work/recipe" ||
-            fault "$recipe: QUORVIK_CHECKOUT is not set with :=, when THISDIR is the recipe's"
-    else
-        fault "$recipe: QUORVIK_CHECKOUT '$checkout' is not \${@os.path.realpath('\${THISDIR}/…')} of the tree the layer is in"
-    fi
-    # shellcheck disable=SC2016 # BitBake's own ${…}
-    for pair in 'SRC_URI=git://${QUORVIK_CHECKOUT};protocol=file;usehead=1;destsuffix=${BP}' 'SRCREV=${AUTOREV}'; do
-        got=$(bb_value "$work/recipe" "${pair%%=*}")
-        [ "$got" = "${pair#*=}" ] || fault "$recipe: ${pair%%=*} is '$got', not '${pair#*=}'"
-    done
-    # S is where destsuffix puts the source in every series; UNPACKDIR came
-    # after scarthgap.
-    for name in S UNPACKDIR EXTERNALSRC; do
+    # S and UNPACKDIR are where the tarball's quorvik-VERSION/ is unpacked by
+    # default in every series; UNPACKDIR came after scarthgap.
+    for name in S UNPACKDIR EXTERNALSRC SRCREV PV BB_STRICT_CHECKSUM; do
         ! grep -qP "^$name\t" "$work/recipe" || fault "$recipe: sets $name, which the recipe must leave alone"
     done
-    # The fetcher's AUTOREV with usehead=1: the commit HEAD names, cloned.
-    srcrev=$(git ls-remote "file://$tree" HEAD | awk '$2 == "HEAD" { print $1 }')
-    [ "$srcrev" = "$head" ] || fault "$recipe: AUTOREV with usehead=1 finds '$srcrev', not HEAD's commit $head"
-    git clone -q -n "$tree" "$work/yocto-source" && git -C "$work/yocto-source" checkout -q "$srcrev" &&
-        same_as_committed "$recipe (SRC_URI at AUTOREV)" "$work/yocto-source"
-    passed "recipe: BitBake's syntax, version, homepage, license and its md5, files, git source at HEAD (its $head_files tracked files, and nothing else), no externalsrc"
+    passed "recipe: BitBake's syntax, version, homepage, license and its md5, files, the release's tarball and its sha256, no externalsrc"
+}
+
+# BitBake's fetch of the release from a team's mirror (PREMIRRORS to a
+# file:// folder here, as with BB_NO_NETWORK), checked against
+# SRC_URI[sha256sum], and do_unpack: the release's files. A tarball with one
+# byte changed, and the recipe with another sha256, are refused.
+check_yocto_fetch() {
+    yocto_one_recipe || return 1
+    release_needed || return 1
+    local recipe=${recipes[0]} src_uri sha256 md5
+    bitbake_lines "$recipe" >"$work/recipe"
+    # shellcheck disable=SC2016 # BitBake's own ${PV}
+    src_uri=$(bb_value "$work/recipe" SRC_URI | sed "s/\${PV}/$version/g; s/\${BP}/quorvik-$version/g")
+    sha256=$(bb_value "$work/recipe" 'SRC_URI[sha256sum]')
+    md5=$(bb_value "$work/recipe" 'SRC_URI[md5sum]')
+    yocto_fetch() { # yocto_fetch MIRROR SHA256: do_fetch and do_unpack, in folders of their own
+        rm -rf "$work/yocto-dl" "$work/yocto-unpack"
+        /usr/bin/python3 "$stubs/yocto/fetch.py" "$src_uri" "$2" "$md5" "https://.*/.* file://$1/" 1 \
+            "$work/yocto-dl" "$work/yocto-unpack" >"$work/yocto-fetch" 2>&1
+    }
+    if yocto_fetch "$mirror" "$sha256"; then
+        same_as_released "$recipe (do_fetch, do_unpack)" "$work/yocto-unpack/quorvik-$version"
+    else
+        fault "$recipe: the fetch of the release from a mirror failed: $(tr '\n' ' ' <"$work/yocto-fetch")"
+    fi
+    if yocto_fetch "$mirror_changed" "$sha256" || ! grep -qF "Checksum mismatch!" "$work/yocto-fetch"; then
+        fault "$recipe: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/yocto-fetch")"
+    fi
+    if yocto_fetch "$mirror" "$(printf '%064d' 0)" || ! grep -qF "Checksum mismatch!" "$work/yocto-fetch"; then
+        fault "$recipe: the release's tarball was not refused with another sha256: $(tr '\n' ' ' <"$work/yocto-fetch")"
+    fi
+    passed "the fetch from a mirror is the release's $released_files files, and nothing else; a tarball with one byte changed, or another sha256, is refused"
 }
 
 # The recipe's anonymous python, run as BitBake runs it at parse time
-# (tests/packaging/yocto/anonymous.py): it must skip the recipe alone, with
-# the reason, where the fetcher would halt the parse of every recipe, and
-# let it be parsed otherwise.
+# (tests/packaging/yocto/anonymous.py): with externalsrc, it must skip the
+# recipe alone, with the reason, when EXTERNALSRC is no quorvik source, and
+# let it be parsed otherwise; a copy of the recipe in a team's own layer
+# parses as this one does.
 check_yocto_parse_skips() {
     yocto_one_recipe || return 1
-    local recipe=${recipes[0]} src_uri parsed text i
-    bitbake_lines "$recipe" >"$work/recipe"
-    mkdir -p "$work/yocto-alone"
-    git init -q "$work/yocto-other"
-    git -C "$work/yocto-other" -c user.name=check -c user.email=check@quorvik.invalid commit -q --allow-empty -m other
-    src_uri=$(bb_value "$work/recipe" SRC_URI)
+    local recipe=${recipes[0]} parsed text i copy
+    team_repository "$work/team"
+    copy=$work/team/meta-team/recipes-connectivity/quorvik
+    mkdir -p "$copy"
+    cp "$tree/$recipe" "$copy/"
     local yocto_cases=(
-        # QUORVIK_CHECKOUT      SRCREV as BitBake expands it     what the parse gives
-        "$tree"                 AUTOINC                          "parsed"
-        "$tree"                 "$head"                          "parsed"
-        "$work/yocto-alone"     AUTOINC                          "skipped: quorvik: $work/yocto-alone is not a quorvik checkout whose HEAD git can read && does not appear to be a git repository"
-        "$work/yocto-other"     AUTOINC                          "skipped: quorvik: $work/yocto-other is not a quorvik checkout whose HEAD git can read"
-        "$tree"                 "<the release commit: 40 hex digits>" "skipped: quorvik: SRCREV '<the release commit: 40 hex digits>' is not a whole commit"
-        "$tree"                 "${head:0:12}"                   "skipped: quorvik: SRCREV '${head:0:12}' is not a whole commit"
+        # the recipe                    EXTERNALSRC             what the parse gives
+        "$tree/$recipe"                 ""                      "parsed"
+        "$copy/${recipe##*/}"           ""                      "parsed"
+        "$tree/$recipe"                 "$tree"                 "parsed"
+        "$tree/$recipe"                 "$work/team"            "skipped: quorvik: EXTERNALSRC $work/team is no quorvik source"
+        "$copy/${recipe##*/}"           "$work/no-such-folder"  "skipped: quorvik: EXTERNALSRC $work/no-such-folder (No such file or directory) is no quorvik source"
     )
     for ((i = 0; i < ${#yocto_cases[@]}; i += 3)); do
-        parsed=$(GIT_CEILING_DIRECTORIES=$work /usr/bin/python3 "$stubs/yocto/anonymous.py" "$tree/$recipe" \
-            QUORVIK_CHECKOUT="${yocto_cases[i]}" SRC_URI="$src_uri" SRCREV="${yocto_cases[i + 1]}" \
-            THISDIR="$tree/${recipe%/*}" 2>&1)
+        parsed=$(/usr/bin/python3 "$stubs/yocto/anonymous.py" "${yocto_cases[i]}" EXTERNALSRC="${yocto_cases[i + 1]}" \
+            THISDIR="${yocto_cases[i]%/*}" 2>&1)
         while IFS= read -r text; do
             [[ $parsed == *"$text"* ]] ||
-                fault "$recipe: with QUORVIK_CHECKOUT ${yocto_cases[i]#"$work"/} and SRCREV ${yocto_cases[i + 1]}, the parse gives '$parsed', not '$text'"
+                fault "$recipe: at ${yocto_cases[i]#"$work"/} with EXTERNALSRC '${yocto_cases[i + 1]#"$work"/}', the parse gives '$parsed', not '$text'"
         done <<<"${yocto_cases[i + 2]// && /$'\n'}"
     done
-    passed "recipe: skipped alone, with git's reason, for a checkout git cannot read and a SRCREV that is no whole commit"
+    passed "recipe: parsed in this layer and in a team's; skipped alone, with the reason, for an EXTERNALSRC that is no quorvik source"
 }
 
 # yocto-check-layer's test of a README (a maintainer, patches, an address)
