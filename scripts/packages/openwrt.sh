@@ -186,9 +186,9 @@ check_openwrt_install() {
 
 # The README's clean-up after USE_SOURCE_DIR, run in a clone that holds what
 # the real OpenWrt wrote into the checkout (tests/firmware/real/
-# openwrt-mips.source-dir) beside a file and a folder of the user's own and
-# the ignored build/: it must remove every path of the list, and nothing
-# else.
+# openwrt-mips.source-dir) beside files and folders of the user's own, two
+# of them named ipkg-*, and the ignored build/: it must remove every path of
+# the list, and nothing else.
 check_openwrt_source_dir_cleanup() {
     local readme=$tree/packaging/openwrt/README.md written=$tree/tests/firmware/real/openwrt-mips.source-dir
     local cleanup path left gone
@@ -204,9 +204,11 @@ check_openwrt_source_dir_cleanup() {
         return 1
     fi
     git clone -q "$tree" "$work/source-dir"
-    mkdir -p "$work/source-dir/notes" "$work/source-dir/build/host"
+    mkdir -p "$work/source-dir/notes" "$work/source-dir/build/host" "$work/source-dir/ipkg-mine"
     echo "mine" >"$work/source-dir/notes/draft.md"
     echo "mine" >"$work/source-dir/quorvik.conf"
+    echo "mine" >"$work/source-dir/ipkg-notes.txt"
+    echo "mine" >"$work/source-dir/ipkg-mine/list"
     echo "a build of mine" >"$work/source-dir/build/host/CMakeCache.txt"
     while IFS= read -r path; do
         [[ -z $path || $path == '#'* ]] && continue
@@ -219,7 +221,7 @@ check_openwrt_source_dir_cleanup() {
         [[ -z $path || $path == '#'* ]] || [ ! -e "$work/source-dir/$path" ] || echo "$path"
     done <"$written" | head -n 5 | tr '\n' ' ')
     [ -z "$left" ] || fault "packaging/openwrt/README.md: its clean-up leaves what USE_SOURCE_DIR wrote: $left"
-    gone=$(for path in notes/draft.md quorvik.conf build/host/CMakeCache.txt; do
+    gone=$(for path in notes/draft.md quorvik.conf build/host/CMakeCache.txt ipkg-notes.txt ipkg-mine/list; do
         [ -e "$work/source-dir/$path" ] || echo "$path"
     done | tr '\n' ' ')
     [ -z "$gone" ] || fault "packaging/openwrt/README.md: its clean-up removes the user's own $gone"
@@ -233,10 +235,10 @@ check_openwrt_tarball_size() {
     for target in $(targets); do
         [ -z "$(target_field "$target" openwrt_arch)" ] || break
     done
-    tarball=$(compgen -G "$firmware/openwrt-$target/dl/quorvik-*.tar.zst" | head -n 1 || true)
+    tarball=$(compgen -G "$firmware/openwrt-$target/dl/quorvik-*.tar.gz" | head -n 1 || true)
     if [ -z "$tarball" ]; then
         fault "no tarball in $firmware/openwrt-$target/dl: run scripts/firmware-builds openwrt-$target first"
         return 1
     fi
-    readme_size_near "the commit's tarball" packaging/openwrt/README.md 'tar\.zst`' "$tarball"
+    readme_size_near "the release's tarball in dl/" packaging/openwrt/README.md 'tar\.gz`' "$tarball"
 }

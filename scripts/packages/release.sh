@@ -10,18 +10,21 @@
 
 read_release() {
     read -r release_version release_date <<<"$(release_section "$tree/CHANGELOG.md" 2>/dev/null)" || true
-    release= tarball= tarball_sha256= released= released_files=0
-    mirror=$work/mirror mirror_changed=$work/mirror-changed
+    release='' tarball='' tarball_sha256='' released=''
+    # shellcheck disable=SC2034 # read by the checks of each package
+    released_files=0 mirror=$work/mirror mirror_changed=$work/mirror-changed
     [ -n "$release_version" ] || return 0
     release=$(release_commit "$tree" "$release_version" "$release_date" 2>"$work/release.log") || { release=; return 0; }
     tarball=$(release_tarball "$tree" "$release" "$mirror" 2>>"$work/release.log") || { tarball=; return 0; }
     tarball_sha256=$(sha256sum "$tarball" | cut -d ' ' -f 1)
     mkdir -p "$mirror_changed" "$work/released"
     cp "$tarball" "$mirror_changed/"
-    # One byte changed: the first byte of the gzip trailer's length.
-    printf '\377' | dd of="$mirror_changed/${tarball##*/}" bs=1 seek=$(($(stat -c %s "$tarball") - 4)) conv=notrunc status=none
+    # One byte changed, the gzip header's OS, so that it still unpacks: only
+    # its hash tells it from the release's.
+    printf '\013' | dd of="$mirror_changed/${tarball##*/}" bs=1 seek=9 conv=notrunc status=none
     tar -xzf "$tarball" -C "$work/released"
     released=$work/released/quorvik-$release_version
+    # shellcheck disable=SC2034 # read by the checks of each package
     released_files=$(find "$released" -type f -o -type l | wc -l)
 }
 # release_needed: what a check needs to compare with the release.

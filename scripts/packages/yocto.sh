@@ -132,15 +132,17 @@ check_yocto_recipe() {
 check_yocto_fetch() {
     yocto_one_recipe || return 1
     release_needed || return 1
-    local recipe=${recipes[0]} src_uri sha256 md5
+    local recipe=${recipes[0]} src_uri sha256 md5 strict
     bitbake_lines "$recipe" >"$work/recipe"
     # shellcheck disable=SC2016 # BitBake's own ${PV}
     src_uri=$(bb_value "$work/recipe" SRC_URI | sed "s/\${PV}/$version/g; s/\${BP}/quorvik-$version/g")
     sha256=$(bb_value "$work/recipe" 'SRC_URI[sha256sum]')
     md5=$(bb_value "$work/recipe" 'SRC_URI[md5sum]')
+    # OE-Core's default, unless the recipe sets its own.
+    strict=$(bb_value "$work/recipe" BB_STRICT_CHECKSUM)
     yocto_fetch() { # yocto_fetch MIRROR SHA256: do_fetch and do_unpack, in folders of their own
         rm -rf "$work/yocto-dl" "$work/yocto-unpack"
-        /usr/bin/python3 "$stubs/yocto/fetch.py" "$src_uri" "$2" "$md5" "https://.*/.* file://$1/" 1 \
+        /usr/bin/python3 "$stubs/yocto/fetch.py" "$src_uri" "$2" "$md5" "https://.*/.* file://$1/" "${strict:-1}" \
             "$work/yocto-dl" "$work/yocto-unpack" >"$work/yocto-fetch" 2>&1
     }
     if yocto_fetch "$mirror" "$sha256"; then

@@ -59,7 +59,7 @@ sed -e "s|@FLAGS@|$flags|g" -e "s|@PROCESSOR@|$processor|" -e "s|@TARGET@|$gnu_t
 # The download: QUORVIK_VERSION's tarball from the mirror in RELEASE
 # (BR2_PRIMARY_SITE=file://RELEASE/mirror, tried first), checked against
 # quorvik.hash as support/download/check-hash checks it, into DL_DIR/quorvik.
-# legal-info copies it and the hash file to legal-info/sources/.
+# legal-info copies it to legal-info/sources/.
 package=$QUORVIK_RELEASE/packaging/buildroot/package/quorvik
 version=$(sed -n 's/^QUORVIK_VERSION = //p' "$package/quorvik.mk")
 basename=quorvik-$version
@@ -76,7 +76,7 @@ fi
 echo "$basename.tar.gz: OK (sha256: $got)"
 mv "$work/dl/quorvik/$basename.tar.gz.tmp" "$work/dl/quorvik/$basename.tar.gz"
 mkdir -p "$work/legal-info/sources/$basename"
-cp "$work/dl/quorvik/$basename.tar.gz" "$package/quorvik.hash" "$work/legal-info/sources/$basename/"
+cp "$work/dl/quorvik/$basename.tar.gz" "$work/legal-info/sources/$basename/"
 
 # The wrapper says what it runs, as the real one did for the logs of
 # tests/firmware/real/.
