@@ -49,7 +49,7 @@ clone() {
 # refused WHO CHECKOUT TEXT VERSION: scripts/release VERSION fails there,
 # saying TEXT, and leaves HEAD and the work tree as they were.
 refused() {
-    local who=$1 checkout=$2 text=$3 before status
+    local who=$1 checkout=$2 text=$3 before
     before=$(git -C "$checkout" rev-parse HEAD)$(git -C "$checkout" status --porcelain)
     if (cd "$checkout" && "$root/scripts/release" "$4") >"$work/refused.log" 2>&1; then
         fail "$who: scripts/release $4 went on"
@@ -93,8 +93,8 @@ fi
 release=$(git -C "$checkout" rev-parse HEAD)
 [ "$(git -C "$checkout" rev-parse HEAD^)" = "$head" ] || fail "scripts/release $next: not one commit on HEAD"
 changed=$(git -C "$checkout" diff --name-status -M HEAD^ HEAD | awk '{ print $NF }' | sort | tr '\n' ' ')
-recipes=packaging/yocto/meta-quorvik/recipes-connectivity/quorvik
-want="CHANGELOG.md CMakeLists.txt packaging/buildroot/package/quorvik/quorvik.hash packaging/buildroot/package/quorvik/quorvik.mk packaging/openwrt/quorvik/Makefile $recipes/quorvik_$next.bb "
+recipe_folder=packaging/yocto/meta-quorvik/recipes-connectivity/quorvik
+want="CHANGELOG.md CMakeLists.txt packaging/buildroot/package/quorvik/quorvik.hash packaging/buildroot/package/quorvik/quorvik.mk packaging/openwrt/quorvik/Makefile $recipe_folder/quorvik_$next.bb "
 [ "$changed" = "$want" ] || fail "scripts/release $next changed '$changed', not '$want'"
 read -r previous previous_date <<<"$(release_section "$root/CHANGELOG.md")"
 previous_commit=$(release_commit "$root" "$previous" "$previous_date")
