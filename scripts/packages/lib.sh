@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # tree: set by scripts/check-packages; version, homepage, contact: read by the checks
 # Sourced by scripts/check-packages: how a check reports, and how the checks
 # are run. Each check is a function that runs in a subshell of its own, so
 # that its faults are its own: it reports each with fault, and ends with
@@ -10,6 +11,10 @@
 #   not_run REASON      a check that cannot run, as what it needs failed
 #   run_check NAME      runs the check NAME, and adds it to failed_checks
 #                       when it does not pass
+#   run_checks LIST     each check of LIST, under its group's heading (an
+#                       item "-- HEADING"); fails when one did not pass
+#   read_project        project()'s version and homepage, SECURITY.md's
+#                       contact: stops when one is missing
 
 fault() {
     echo "check-packages: $*" >&2
@@ -50,4 +55,48 @@ run_check() {
 lines_as_faults() {
     local line
     while IFS= read -r line; do fault "$line"; done <"${1:?lines_as_faults FILE}"
+}
+
+run_checks() {
+    local check count=0
+    failed_checks=()
+    for check in "$@"; do
+        case $check in
+        --*) echo "$check" ;;
+        *)
+            count=$((count + 1))
+            run_check "$check"
+            ;;
+        esac
+    done
+    if [ ${#failed_checks[@]} -gt 0 ]; then
+        echo "check-packages: ${#failed_checks[@]} of $count checks failed: ${failed_checks[*]}" >&2
+        return 1
+    fi
+    echo "  $count checks passed"
+}
+
+# The one place of each value: project() and SECURITY.md's contact line;
+# and the tree must be the top of a git work tree, whose history holds the
+# releases.
+read_project() {
+    local project_call
+    project_call=$(tr '\n' ' ' <"$tree/CMakeLists.txt" | grep -oE 'project\([^)]*\)' | head -n 1 || true)
+    version=$(sed -nE 's/.* VERSION ([0-9]+(\.[0-9]+)*).*/\1/p' <<<"$project_call")
+    homepage=$(sed -nE 's/.* HOMEPAGE_URL "([^"]*)".*/\1/p' <<<"$project_call")
+    contact=$(sed -n 's/^Contact: *//p' "$tree/SECURITY.md" 2>/dev/null || true)
+    if [ -z "$version" ] || [ -z "$homepage" ]; then
+        echo "check-packages: CMakeLists.txt: no project() with VERSION and HOMEPAGE_URL" >&2
+        exit 1
+    fi
+    if ! grep -qxE '[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]+' <<<"$contact"; then
+        echo "check-packages: SECURITY.md: no 'Contact: ADDRESS' line with one e-mail address" >&2
+        exit 1
+    fi
+    homepage_host=$(sed -nE 's|^[a-z]+://([^/]+).*|\1|p' <<<"$homepage")
+    if [ "$(git -C "$tree" rev-parse --show-toplevel 2>/dev/null)" != "$tree" ] ||
+        ! git -C "$tree" rev-parse --verify -q HEAD >/dev/null; then
+        echo "check-packages: $tree is not the top of a git work tree with a commit: its releases are unknown" >&2
+        exit 1
+    fi
 }

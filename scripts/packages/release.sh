@@ -5,12 +5,12 @@
 # the commit that dated it, and its tarball, remade here
 # (scripts/packages/tarball.sh) into a mirror folder beside a copy with one
 # byte changed, and unpacked; the packages' checks take their release from
-# there.
+# there, with LICENSE's hashes.
 # shellcheck disable=SC2154 # tree, work, here, version: set by scripts/check-packages
 
 read_release() {
     read -r release_version release_date <<<"$(release_section "$tree/CHANGELOG.md" 2>/dev/null)" || true
-    release='' tarball='' tarball_sha256='' released=''
+    release='' tarball='' tarball_sha256='' released='' license_sha256='' license_md5=''
     # shellcheck disable=SC2034 # read by the checks of each package
     released_files=0 mirror=$work/mirror mirror_changed=$work/mirror-changed
     [ -n "$release_version" ] || return 0
@@ -24,6 +24,8 @@ read_release() {
     printf '\013' | dd of="$mirror_changed/${tarball##*/}" bs=1 seek=9 conv=notrunc status=none
     tar -xzf "$tarball" -C "$work/released"
     released=$work/released/quorvik-$release_version
+    # shellcheck disable=SC2034 # read by the checks of each package
+    license_sha256=$(sha256sum "$released/LICENSE" | cut -d ' ' -f 1) license_md5=$(md5sum "$released/LICENSE" | cut -d ' ' -f 1)
     # shellcheck disable=SC2034 # read by the checks of each package
     released_files=$(find "$released" -type f -o -type l | wc -l)
 }
