@@ -137,11 +137,21 @@ check_urls_and_addresses() {
     passed "every URL on $homepage_host, every address $contact"
 }
 
-# readme_size_near WHO README PATTERN TARBALL, the last line of a check:
-# the size the README gives a tarball ('PATTERN (about N KB)') within a
-# tenth of TARBALL's.
+# readme_size_near WHO README PATTERN REPLAY COLUMN GLOB, the last line of
+# a check: the size the README gives a tarball ('PATTERN (about N KB)')
+# within a tenth of that of the file GLOB in the replay REPLAY for the first
+# target whose row has COLUMN (scripts/firmware-builds), which packs it as
+# its system does.
 readme_size_near() {
-    local who=$1 readme=$2 pattern=$3 tarball=$4 readme_kb replay_kb
+    local who=$1 readme=$2 pattern=$3 replay=$4 column=$5 glob=$6 target tarball readme_kb replay_kb
+    for target in $(targets); do
+        [ -z "$(target_field "$target" "$column")" ] || break
+    done
+    tarball=$(compgen -G "$firmware/$replay-$target/$glob" | head -n 1 || true)
+    if [ -z "$tarball" ]; then
+        fault "no $who in $firmware/$replay-$target: run scripts/firmware-builds $replay-$target first"
+        return 1
+    fi
     readme_kb=$(tr '\n' ' ' <"$tree/$readme" 2>/dev/null | grep -oE "$pattern \\(about [0-9]+ KB\\)" | grep -oE '[0-9]+' || true)
     if [ -z "$readme_kb" ]; then
         fault "$readme: does not give the size of $who as '${pattern//\\/} (about N KB)'"

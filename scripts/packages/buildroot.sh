@@ -273,25 +273,17 @@ check_buildroot_installs_again() {
 check_buildroot_download() {
     br_needs_make || return 1
     release_needed || return 1
-    local copy=$work/br-wrong-hash
-    br_download() { # br_download FOLDER MIRROR: make source and extract, in a build folder of its own
+    cp -a "$tree/$br" "$work/br-another-hash"
+    sed -i -E "s/^(sha256  )[0-9a-f]{64}(  quorvik-)/\1$(printf '%064d' 0)\2/" "$work/br-another-hash/package/quorvik/quorvik.hash"
+    br_download() { # br_download MIRROR theirs|another: make source and extract, in a build folder of its own
+        local folder=$tree/$br
+        [ "$2" = theirs ] || folder=$work/br-another-hash
         rm -rf "$work/br-dl" "$work/br-build"
-        br_make_in "$1" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= DL_DIR="$work/br-dl" \
-            BUILD_DIR="$work/br-build" BR2_PRIMARY_SITE="file://$2" source extract >"$work/br-download" 2>&1
+        br_make_in "$folder" BR2_PACKAGE_QUORVIK_REMOVE_UNNEEDED_LIBSTDCPP= DL_DIR="$work/br-dl" \
+            BUILD_DIR="$work/br-build" BR2_PRIMARY_SITE="file://$1" source extract >"$work/br-download" 2>&1
     }
-    if br_download "$tree/$br" "$mirror"; then
-        same_as_released "$br_pkg/quorvik.mk (source, extract)" "$work/br-build/quorvik-$version"
-    else
-        fault "$br_pkg/quorvik.mk: the download of the release from a mirror failed: $(tr '\n' ' ' <"$work/br-download")"
-    fi
-    if br_download "$tree/$br" "$mirror_changed" || ! grep -qF "quorvik-$version.tar.gz has wrong sha256 hash" "$work/br-download"; then
-        fault "$br_pkg/quorvik.mk: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/br-download")"
-    fi
-    cp -a "$tree/$br" "$copy"
-    sed -i -E "s/^(sha256  )[0-9a-f]{64}(  quorvik-)/\1$(printf '%064d' 0)\2/" "$copy/package/quorvik/quorvik.hash"
-    if br_download "$copy" "$mirror" || ! grep -qF "quorvik-$version.tar.gz has wrong sha256 hash" "$work/br-download"; then
-        fault "$br_pkg/quorvik.mk: the release's tarball was not refused with another hash in quorvik.hash: $(tr '\n' ' ' <"$work/br-download")"
-    fi
+    hash_checked "$br_pkg/quorvik.mk (source, extract)" br_download "$work/br-build/quorvik-$version" \
+        "quorvik-$version.tar.gz has wrong sha256 hash" "$work/br-download"
     passed "the download from a mirror is the release's $released_files files, and nothing else; a tarball with one byte changed, or another hash, is refused"
 }
 
@@ -358,14 +350,6 @@ check_buildroot_hash() {
 # first Buildroot replay's (scripts/firmware-builds), which packs it as
 # Buildroot does.
 check_buildroot_legal_info_size() {
-    local target tarball
-    for target in $(targets); do
-        [ -z "$(target_field "$target" buildroot_flags)" ] || break
-    done
-    tarball=$(compgen -G "$firmware/buildroot-$target/legal-info/sources/quorvik-*/quorvik-*.tar.gz" | head -n 1 || true)
-    if [ -z "$tarball" ]; then
-        fault "no legal-info tarball in $firmware/buildroot-$target: run scripts/firmware-builds buildroot-$target first"
-        return 1
-    fi
-    readme_size_near "legal-info's tarball" "$br/README.md" tarball "$tarball"
+    readme_size_near "legal-info's tarball" "$br/README.md" tarball buildroot buildroot_flags \
+        "legal-info/sources/quorvik-*/quorvik-*.tar.gz"
 }

@@ -110,15 +110,15 @@ check_openwrt_download() {
             fault "$openwrt/Makefile in ${where%%:*}: the download of the release from a mirror failed: $(tr '\n' ' ' <"$work/openwrt-download")"
         fi
     done
-    if openwrt_download "$work/team/feed/quorvik" "file://$mirror_changed" ||
-        ! grep -qF "Hash of the downloaded file does not match" "$work/openwrt-download"; then
-        fault "$openwrt/Makefile: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/openwrt-download")"
-    fi
-    sed -i -E "s/^PKG_HASH:=.*/PKG_HASH:=$(printf '%064d' 0)/" "$work/team/feed/quorvik/Makefile"
-    if openwrt_download "$work/team/feed/quorvik" "file://$mirror" ||
-        ! grep -qF "Hash of the downloaded file does not match" "$work/openwrt-download"; then
-        fault "$openwrt/Makefile: the release's tarball was not refused with another PKG_HASH: $(tr '\n' ' ' <"$work/openwrt-download")"
-    fi
+    mkdir -p "$work/team/another-hash/quorvik"
+    sed -E "s/^PKG_HASH:=.*/PKG_HASH:=$(printf '%064d' 0)/" "$makefile" >"$work/team/another-hash/quorvik/Makefile"
+    openwrt_fetch() { # openwrt_fetch MIRROR theirs|another: the download from the team's feed
+        local folder=$work/team/feed/quorvik
+        [ "$2" = theirs ] || folder=$work/team/another-hash/quorvik
+        openwrt_download "$folder" "file://$1"
+    }
+    hash_checked "$openwrt/Makefile (download, Build/Prepare)" openwrt_fetch "$work/openwrt-build/quorvik-$version" \
+        "Hash of the downloaded file does not match" "$work/openwrt-download"
     passed "the download from a mirror is the release's $released_files files, and nothing else, from the feed, a team's feed and OpenWrt's package/; a tarball with one byte changed, or another hash, is refused"
 }
 # openwrt_download FOLDER MIRROR [VARIABLE=VALUE...]: make download and
@@ -228,17 +228,9 @@ check_openwrt_source_dir_cleanup() {
     passed "README: the clean-up after USE_SOURCE_DIR removes its $(grep -c '^[^#]' "$written") files, and nothing of the user's"
 }
 
-# The size the README gives the commit's tarball in dl/, within a tenth of
-# the first OpenWrt replay's, which packs it as OpenWrt does.
+# The size the README gives the release's tarball in dl/, within a tenth of
+# the first OpenWrt replay's.
 check_openwrt_tarball_size() {
-    local target tarball
-    for target in $(targets); do
-        [ -z "$(target_field "$target" openwrt_arch)" ] || break
-    done
-    tarball=$(compgen -G "$firmware/openwrt-$target/dl/quorvik-*.tar.gz" | head -n 1 || true)
-    if [ -z "$tarball" ]; then
-        fault "no tarball in $firmware/openwrt-$target/dl: run scripts/firmware-builds openwrt-$target first"
-        return 1
-    fi
-    readme_size_near "the release's tarball in dl/" packaging/openwrt/README.md 'tar\.gz`' "$tarball"
+    readme_size_near "the release's tarball in dl/" packaging/openwrt/README.md 'tar\.gz`' openwrt openwrt_arch \
+        "dl/quorvik-*.tar.gz"
 }

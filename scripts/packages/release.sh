@@ -42,6 +42,27 @@ same_as_released() {
     fi
 }
 
+# hash_checked WHO FETCH SOURCE REFUSAL LOG: what a system's download of
+# the release must do. FETCH MIRROR HASH downloads the tarball from the
+# folder MIRROR and unpacks it into SOURCE, saying what it did in LOG, with
+# the package's hash (HASH "theirs") or another one ("another"). From the
+# mirror it gives the release's files; a tarball with one byte changed, and
+# the tarball with another hash, are refused, saying REFUSAL.
+hash_checked() {
+    local who=${1:?hash_checked WHO FETCH SOURCE REFUSAL LOG} fetch=$2 source=$3 refusal=$4 log=$5
+    if "$fetch" "$mirror" theirs; then
+        same_as_released "$who" "$source"
+    else
+        fault "$who: the download of the release from a mirror failed: $(tr '\n' ' ' <"$log")"
+    fi
+    if "$fetch" "$mirror_changed" theirs || ! grep -qF -- "$refusal" "$log"; then
+        fault "$who: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$log")"
+    fi
+    if "$fetch" "$mirror" another || ! grep -qF -- "$refusal" "$log"; then
+        fault "$who: the release's tarball was not refused with another hash: $(tr '\n' ' ' <"$log")"
+    fi
+}
+
 # team_repository FOLDER: a team's own repository, once, whose
 # CMakeLists.txt declares a project of its own.
 team_repository() {

@@ -140,22 +140,15 @@ check_yocto_fetch() {
     md5=$(bb_value "$work/recipe" 'SRC_URI[md5sum]')
     # OE-Core's default, unless the recipe sets its own.
     strict=$(bb_value "$work/recipe" BB_STRICT_CHECKSUM)
-    yocto_fetch() { # yocto_fetch MIRROR SHA256: do_fetch and do_unpack, in folders of their own
+    yocto_fetch() { # yocto_fetch MIRROR theirs|another: do_fetch and do_unpack, in folders of their own
+        local checksum=$sha256
+        [ "$2" = theirs ] || checksum=$(printf '%064d' 0)
         rm -rf "$work/yocto-dl" "$work/yocto-unpack"
-        /usr/bin/python3 "$stubs/yocto/fetch.py" "$src_uri" "$2" "$md5" "https://.*/.* file://$1/" "${strict:-1}" \
+        /usr/bin/python3 "$stubs/yocto/fetch.py" "$src_uri" "$checksum" "$md5" "https://.*/.* file://$1/" "${strict:-1}" \
             "$work/yocto-dl" "$work/yocto-unpack" >"$work/yocto-fetch" 2>&1
     }
-    if yocto_fetch "$mirror" "$sha256"; then
-        same_as_released "$recipe (do_fetch, do_unpack)" "$work/yocto-unpack/quorvik-$version"
-    else
-        fault "$recipe: the fetch of the release from a mirror failed: $(tr '\n' ' ' <"$work/yocto-fetch")"
-    fi
-    if yocto_fetch "$mirror_changed" "$sha256" || ! grep -qF "Checksum mismatch!" "$work/yocto-fetch"; then
-        fault "$recipe: a tarball with one byte changed was not refused: $(tr '\n' ' ' <"$work/yocto-fetch")"
-    fi
-    if yocto_fetch "$mirror" "$(printf '%064d' 0)" || ! grep -qF "Checksum mismatch!" "$work/yocto-fetch"; then
-        fault "$recipe: the release's tarball was not refused with another sha256: $(tr '\n' ' ' <"$work/yocto-fetch")"
-    fi
+    hash_checked "$recipe (do_fetch, do_unpack)" yocto_fetch "$work/yocto-unpack/quorvik-$version" \
+        "Checksum mismatch!" "$work/yocto-fetch"
     passed "the fetch from a mirror is the release's $released_files files, and nothing else; a tarball with one byte changed, or another sha256, is refused"
 }
 

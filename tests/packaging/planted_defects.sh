@@ -54,7 +54,7 @@ defects=(
 
     "the tarball's sha256 changed in the Yocto recipe" "$recipe"
     's/^(SRC_URI\[sha256sum\] = ")[0-9a-f]{8}/\1deadbeef/'
-    "SRC_URI[sha256sum] is 'deadbeef && the fetch of the release from a mirror failed"
+    "SRC_URI[sha256sum] is 'deadbeef && the download of the release from a mirror failed"
 
     "LICENSE's hash changed in Buildroot's quorvik.hash" "$br/quorvik.hash"
     's/^(sha256  )[0-9a-f]{8}([0-9a-f]{56}  LICENSE)$/\1deadbeef\2/'
