@@ -242,6 +242,8 @@ mkdir -p "$base"
     packaging tests/firmware "$base")
 export GIT_AUTHOR_NAME=planted GIT_AUTHOR_EMAIL=planted@quorvik.invalid GIT_COMMITTER_NAME=planted \
     GIT_COMMITTER_EMAIL=planted@quorvik.invalid
+# Something to release, as right after a release there is nothing.
+sed -i 's/^## \[Unreleased\]$/&\n\n### Fixed\n\n- What the next release mends./' "$base/CHANGELOG.md"
 git -C "$base" init -q
 git -C "$base" add -A
 git -C "$base" commit -q -m "the files checked"

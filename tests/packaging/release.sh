@@ -84,6 +84,9 @@ refused "another project" "$work/team" "is no quorvik checkout" "$next"
 
 echo "-- the release of $next"
 checkout=$(clone release)
+# Something to release, as right after a release there is nothing.
+sed -i 's/^## \[Unreleased\]$/&\n\n### Fixed\n\n- What the next release mends./' "$checkout/CHANGELOG.md"
+git -C "$checkout" commit -q -a -m "an entry for $next"
 head=$(git -C "$checkout" rev-parse HEAD)
 if ! (cd "$checkout" && "$root/scripts/release" "$next") >"$work/release.log" 2>&1; then
     cat "$work/release.log"
