@@ -263,6 +263,8 @@ for ran in "$firmware"/*-*/ran; do
         [ ! -f "$tarball" ] || { mkdir -p "$base/build/firmware/${replay##*/}/dl" && cp "$tarball" "$_/"; }
     done
 done
+# The check reads the copy's own, where the replays' faults are planted.
+unset QUORVIK_FIRMWARE_BUILDS
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"
 
