@@ -71,7 +71,7 @@ refused "uncommitted changes" "$checkout" "uncommitted changes" "$next"
 git -C "$checkout" checkout -q LICENSE
 awk '/^## \[Unreleased\]$/ { print; print ""; skipping = 1; next } skipping && /^## / { skipping = 0 } !skipping' \
     "$checkout/CHANGELOG.md" >"$work/changelog" && cp "$work/changelog" "$checkout/CHANGELOG.md"
-git -C "$checkout" commit -q -a -m "nothing unreleased"
+git -C "$checkout" commit -q -a --allow-empty -m "nothing unreleased"
 refused "an empty Unreleased section" "$checkout" "'## [Unreleased]' section is empty" "$next"
 git -C "$checkout" reset -q --hard HEAD^
 sed -i "s/^## \\[Unreleased\\]\$/&\\n\\n## [$next] - 2000-01-01/" "$checkout/CHANGELOG.md"
