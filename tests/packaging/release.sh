@@ -46,6 +46,15 @@ clone() {
     git clone -q --no-hardlinks "${2:-$root}" "$work/${1:?clone NAME [REPOSITORY]}"
     echo "$work/$1"
 }
+# releasable NAME: a clone with something to release, as right after a
+# release there is nothing.
+releasable() {
+    local checkout
+    checkout=$(clone "${1:?releasable NAME}")
+    sed -i 's/^## \[Unreleased\]$/&\n\n### Fixed\n\n- What the next release mends./' "$checkout/CHANGELOG.md"
+    git -C "$checkout" commit -q -a -m "an entry for $next"
+    echo "$checkout"
+}
 # refused WHO CHECKOUT TEXT VERSION: scripts/release VERSION fails there,
 # saying TEXT, and leaves HEAD and the work tree as they were.
 refused() {
@@ -83,10 +92,7 @@ git -C "$work/team" init -q && git -C "$work/team" add -A && git -C "$work/team"
 refused "another project" "$work/team" "is no quorvik checkout" "$next"
 
 echo "-- the release of $next"
-checkout=$(clone release)
-# Something to release, as right after a release there is nothing.
-sed -i 's/^## \[Unreleased\]$/&\n\n### Fixed\n\n- What the next release mends./' "$checkout/CHANGELOG.md"
-git -C "$checkout" commit -q -a -m "an entry for $next"
+checkout=$(releasable release)
 head=$(git -C "$checkout" rev-parse HEAD)
 if ! (cd "$checkout" && "$root/scripts/release" "$next") >"$work/release.log" 2>&1; then
     cat "$work/release.log"
@@ -149,7 +155,7 @@ sed 's/ -e "s\/^PKG_HASH:=\.\*\/PKG_HASH:=$sha256\/"//' "$root/scripts/packages/
 if cmp -s "$root/scripts/packages/tarball.sh" "$work/planted/scripts/packages/tarball.sh"; then
     fail "planted: the sed program changed nothing in scripts/packages/tarball.sh"
 fi
-checkout=$(clone planted-hash)
+checkout=$(releasable planted-hash)
 if ! (cd "$checkout" && "$work/planted/scripts/release" "$next") >"$work/planted.log" 2>&1; then
     fail "planted: the release that leaves OpenWrt's hash failed itself: $(tr '\n' ' ' <"$work/planted.log")"
 elif "$root/scripts/check-packages" "$checkout" >"$work/check.log" 2>&1 ||
@@ -159,7 +165,7 @@ else
     echo "  ok: a release that leaves OpenWrt's hash fails check-packages: $(grep -F "PKG_HASH is '" "$work/check.log" | head -n 1 | cut -c 1-120)"
 fi
 # A checkout whose tarball keeps the packages, which hold its hash.
-checkout=$(clone "planted attributes")
+checkout=$(releasable "planted attributes")
 git -C "$checkout" rm -q .gitattributes
 git -C "$checkout" commit -q -m "the packages in the tarball"
 if (cd "$checkout" && "$root/scripts/release" "$next") >"$work/planted.log" 2>&1 ||
