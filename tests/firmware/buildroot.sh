@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and installs quorvik as Buildroot builds its git package
-# (packaging/buildroot): the committed tree at HEAD, fetched from the
-# checkout's repository into a git cache and packed as Buildroot packs a git
-# download (the tracked files, byte for byte Buildroot's tarball), extracted
-# into the package's build folder and built there, in-source, as a
+# Builds and installs quorvik as Buildroot builds its package
+# (packaging/buildroot): the release's tarball, fetched from a mirror and
+# checked against the package's hash (QUORVIK_RELEASE: the tarball of the
+# checkout's HEAD in mirror/, the packages that name it in packaging/, as
+# scripts/firmware-builds makes them), extracted into the package's build
+# folder and built there, in-source, as a
 # cmake-package is (package/pkg-cmake.mk), with Debian's cross compiler for
 # TARGET behind a stand-in for Buildroot's toolchain wrapper and a toolchain
 # file with the settings of Buildroot's own. The target's are the table's:
@@ -12,10 +13,11 @@
 # (buildroot_processor); the toolchain's name in the host folder is
 # Buildroot's, its tuple with "buildroot" for the vendor. legal-info's copy
 # of the source is the download itself, in legal-info/sources/.
-#   buildroot.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into
+#   QUORVIK_RELEASE=FOLDER buildroot.sh CHECKOUT WORK TARGET
+#                                        builds in WORK/build, installs into
 #                                        WORK/stage, legal-info in WORK/legal-info
 set -euo pipefail
-checkout=$1
+# CHECKOUT, $1, is where QUORVIK_RELEASE was made from.
 work=$2
 target=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,38 +56,33 @@ flags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 
 sed -e "s|@FLAGS@|$flags|g" -e "s|@PROCESSOR@|$processor|" -e "s|@TARGET@|$gnu_target|" -e "s|@PREFIX@|$prefix|" \
     "$here/buildroot/toolchainfile.cmake.in" >"$host/share/buildroot/toolchainfile.cmake"
 
-# The download: QUORVIK_VERSION is HEAD's commit, the tarball
-# quorvik-VERSION-git4.tar.gz, packed as support/download/helpers' mk_tar_gz
-# packs it: the files alone, sorted, a POSIX tarball with owner 0 and the
-# commit's date, its modes made go=u,go-w. Made twice, in two caches, to show
-# that a commit always gives the same bytes.
-version=$(git -C "$checkout" rev-parse --verify HEAD)
+# The download: QUORVIK_VERSION's tarball from the mirror in RELEASE
+# (BR2_PRIMARY_SITE=file://RELEASE/mirror, tried first), checked against
+# quorvik.hash as support/download/check-hash checks it, into DL_DIR/quorvik.
+# legal-info copies it to legal-info/sources/.
+package=$QUORVIK_RELEASE/packaging/buildroot/package/quorvik
+version=$(sed -n 's/^QUORVIK_VERSION = //p' "$package/quorvik.mk")
 basename=quorvik-$version
-download() {
-    local cache=$1/git date
-    mkdir -p "$cache"
-    git -C "$cache" init -q .
-    git -C "$cache" remote add origin "$checkout"
-    git -C "$cache" fetch -q origin
-    git -C "$cache" fetch -q origin -t -f
-    git -C "$cache" checkout -f -q "$version"
-    git -C "$cache" clean -ffdxq
-    date=$(date -d "$(git -C "$cache" log -1 --pretty=format:%ci)" -u +%Y-%m-%dT%H:%M:%S+00:00)
-    (cd "$cache" && find . -not -type d -and -not \( -false -or -path './.git/*' \) | LC_ALL=C sort >../list &&
-        tar cf - --transform="s#^\./#$basename/#S" --numeric-owner --owner=0 --group=0 --mtime="$date" \
-            --format=posix --pax-option="delete=atime,delete=ctime,delete=mtime,exthdr.name=%d/PaxHeaders/%f,exthdr.mtime={$date}" \
-            --mode='go=u,go-w' -T ../list | gzip -6 -n) >"$1/$basename-git4.tar.gz"
-}
-download "$work/dl/quorvik"
-download "$work/dl-again/quorvik"
+mkdir -p "$work/dl/quorvik"
+cp "$QUORVIK_RELEASE/mirror/$basename.tar.gz" "$work/dl/quorvik/$basename.tar.gz.tmp"
+read -r _ hash _ < <(grep -E "^sha256  [0-9a-f]{64}  $basename\.tar\.gz\$" "$package/quorvik.hash")
+got=$(sha256sum "$work/dl/quorvik/$basename.tar.gz.tmp" | cut -d ' ' -f 1)
+if [ "$got" != "$hash" ]; then
+    echo "ERROR: $basename.tar.gz has wrong sha256 hash:" >&2
+    echo "ERROR: expected: $hash" >&2
+    echo "ERROR: got     : $got" >&2
+    exit 1
+fi
+echo "$basename.tar.gz: OK (sha256: $got)"
+mv "$work/dl/quorvik/$basename.tar.gz.tmp" "$work/dl/quorvik/$basename.tar.gz"
 mkdir -p "$work/legal-info/sources/$basename"
-cp "$work/dl/quorvik/$basename-git4.tar.gz" "$work/legal-info/sources/$basename/"
+cp "$work/dl/quorvik/$basename.tar.gz" "$work/legal-info/sources/$basename/"
 
 # The wrapper says what it runs, as the real one did for the logs of
 # tests/firmware/real/.
 export BR2_DEBUG_WRAPPER=1
 mkdir -p "$work/build"
-gzip -d -c "$work/dl/quorvik/$basename-git4.tar.gz" | tar --strip-components=1 -C "$work/build" -xf -
+gzip -d -c "$work/dl/quorvik/$basename.tar.gz" | tar --strip-components=1 -C "$work/build" -xf -
 build=$work/build/
 path="$host/bin:$host/sbin:$PATH"
 (cd "$build" && rm -f CMakeCache.txt && PATH=$path /usr/bin/cmake "$build" -G"Unix Makefiles" \

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds and installs quorvik as OpenWrt builds its git package
+# Builds and installs quorvik as OpenWrt builds its package
 # (packaging/openwrt, include/download.mk and include/cmake.mk) for the
 # package arch of TARGET (targets.txt: openwrt_arch, for mips an ath79
-# target, mips_24kc) with an external glibc toolchain: the committed tree at
-# HEAD, cloned from the checkout's repository and packed as OpenWrt packs a
-# git download (git archive of the commit), unpacked into the package's
-# build folder and built there, in-source, with Ninja. The target's flags
+# target, mips_24kc) with an external glibc toolchain: the release's
+# tarball, fetched from a local mirror and checked against PKG_HASH
+# (QUORVIK_RELEASE: the tarball of the checkout's HEAD in mirror/, the
+# packages that name it in packaging/, as scripts/firmware-builds makes
+# them), unpacked into the package's build folder and built there,
+# in-source, with Ninja. The target's flags
 # are the table's: openwrt_cflags where OpenWrt's CONFIG_TARGET_OPTIMIZATION
 # goes (with the cpu and fpu that OpenWrt's own arm compiler is configured
 # with written out), openwrt_mode where package.mk puts MIPS16 (in CFLAGS
@@ -22,9 +24,10 @@
 # include/cmake.mk, which the next release takes: the toolchain's include
 # folders (TARGET_CPPFLAGS) in CFLAGS and CXXFLAGS, programs never looked for
 # in the find root, and BUILD_TESTING off.
-#   openwrt.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
+#   QUORVIK_RELEASE=FOLDER openwrt.sh CHECKOUT WORK TARGET
+#                                      builds in WORK/build, installs into WORK/stage
 set -euo pipefail
-checkout=$1
+# CHECKOUT, $1, is where QUORVIK_RELEASE was made from.
 work=$2
 target=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,29 +59,30 @@ for compiler in gcc g++; do
 done
 cp "$here/openwrt/hardened-ld-pie.specs" "$toolchain/"
 
-# The download: PKG_SOURCE_VERSION is HEAD's commit, the tarball
-# quorvik-1.0.0-COMMIT.tar.zst with quorvik-1.0.0-COMMIT/ in it.
-version=$(sed -n 's/^PKG_VERSION:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")
-commit=$(git -C "$checkout" rev-parse --verify HEAD)
-subdir=quorvik-$version-$commit
+# The download: PKG_SOURCE from the local mirror in RELEASE
+# (CONFIG_LOCALMIRROR="file://RELEASE/mirror", tried first), checked against
+# PKG_HASH as scripts/download.pl checks it, into dl/; then unpacked where
+# PKG_BUILD_DIR is, as include/unpack.mk unpacks a .tar.gz, and configured,
+# built and installed there.
+makefile=$QUORVIK_RELEASE/packaging/openwrt/quorvik/Makefile
+version=$(sed -n 's/^PKG_VERSION:=//p' "$makefile")
+hash=$(sed -n 's/^PKG_HASH:=//p' "$makefile")
+source=quorvik-$version.tar.gz
 mkdir -p "$work/dl"
-git clone -q "$checkout" "$work/dl/$subdir"
-(cd "$work/dl/$subdir" && git checkout -q "$commit")
-timestamp=$(cd "$work/dl/$subdir" && git log -1 --format='@%ct')
-(cd "$work/dl/$subdir" && git config core.abbrev 8 && git archive --format=tar HEAD --output="../$subdir.tar.git")
-rm -rf "${work:?}/dl/$subdir" && mkdir "$work/dl/$subdir"
-tar -C "$work/dl/$subdir" -xf "$work/dl/$subdir.tar.git"
-(cd "$work/dl" && tar --numeric-owner --owner=0 --group=0 --mode=a-s --sort=name --mtime="$timestamp" \
-    -c "$subdir" | zstd -q -T0 --ultra -20 -o "$subdir.tar.zst")
-rm -rf "${work:?}/dl/$subdir" "$work/dl/$subdir.tar.git"
-
-# Unpacked where PKG_BUILD_DIR is, and configured, built and installed there.
+echo "Copying $source from $QUORVIK_RELEASE/mirror/$source"
+cp "$QUORVIK_RELEASE/mirror/$source" "$work/dl/$source.dl"
+got=$(sha256sum "$work/dl/$source.dl" | cut -d ' ' -f 1)
+if [ "$got" != "$hash" ]; then
+    echo "Hash of the downloaded file does not match (file: $got, requested: $hash) - deleting download." >&2
+    exit 1
+fi
+mv "$work/dl/$source.dl" "$work/dl/$source"
 build=$work/build
 mkdir -p "$work/unpack"
-zstdcat "$work/dl/$subdir.tar.zst" | tar -C "$work/unpack" -xf -
-mv "$work/unpack/$subdir" "$build"
+gzip -dc "$work/dl/$source" | tar -C "$work/unpack" -xf -
+mv "$work/unpack/quorvik-$version" "$build"
 
-pie_regular=${PKG_ASLR_PIE_REGULAR-$(sed -n 's/^PKG_ASLR_PIE_REGULAR:=//p' "$checkout/packaging/openwrt/quorvik/Makefile")}
+pie_regular=${PKG_ASLR_PIE_REGULAR-$(sed -n 's/^PKG_ASLR_PIE_REGULAR:=//p' "$makefile")}
 pic='' pie_ldflags=''
 if [ "$pie_regular" = 1 ]; then
     pic=" $fpic"

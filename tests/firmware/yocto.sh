@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Builds and installs quorvik as OpenEmbedded-Core (master, blacksail) builds
 # its recipe (packaging/yocto/meta-quorvik) for TARGET's machine (qemumips,
-# qemuarm, qemuarm64): the commit AUTOREV finds at the checkout's HEAD
-# (usehead=1), fetched into a bare mirror and unpacked as a shared clone
-# into S, configured out of tree in B (cmake.bbclass) with the generated
+# qemuarm, qemuarm64): the release's tarball, fetched through PREMIRRORS
+# from a mirror and checked against SRC_URI[sha256sum] (QUORVIK_RELEASE: the
+# tarball of the checkout's HEAD in mirror/, the packages that name it in
+# packaging/, as scripts/firmware-builds makes them), unpacked into S,
+# configured out of tree in B (cmake.bbclass) with the generated
 # toolchain.cmake and the task's environment, built with Ninja and
 # installed with cmake --install. The machine's are the table's: the head of
 # TARGET_CC_ARCH (yocto_cc_arch: the tune's flags and, on a 32-bit machine,
@@ -17,9 +19,10 @@
 # -mel, -feliminate-unused-debug-types, the macro and debug prefix maps in
 # place of the file prefix maps and in the link flags too, S beside B in the
 # work folder, no CMAKE_CROSSCOMPILING.
-#   yocto.sh CHECKOUT WORK TARGET    builds in WORK/build, installs into WORK/stage
+#   QUORVIK_RELEASE=FOLDER yocto.sh CHECKOUT WORK TARGET
+#                                    builds in WORK/build, installs into WORK/stage
 set -euo pipefail
-checkout=$1
+# CHECKOUT, $1, is where QUORVIK_RELEASE was made from.
 work=$2
 target=$3
 . "$(dirname "$0")/../../scripts/lib/targets.sh"
@@ -29,30 +32,37 @@ processor=$(target_field "$target" processor)
 tune=$(target_field "$target" yocto_cc_arch)
 [ -n "$tune" ] || { echo "yocto.sh: $target has no Yocto machine" >&2; exit 2; }
 
-pv=$(sed -n 's/^PV \.= "\(.*\)"$/\1/p' "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb)
-recipe=$(basename "$checkout"/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb .bb)
-pv=${recipe#quorvik_}$pv
+recipe=$(compgen -G "$QUORVIK_RELEASE/packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb")
+pv=${recipe##*/quorvik_}
+pv=${pv%.bb}
 b=$work/build
 sysroot=$work/recipe-sysroot
 native=$work/recipe-sysroot-native
 release=${FIRMWARE_RELEASE:-master}
 case $release in
-master) s=$work/sources/quorvik-$pv ;;
-scarthgap) s=$work/quorvik-$pv tune=$(sed -e 's/\(^\| \)-EB\( \|$\)/\1-meb\2/; s/\(^\| \)-EL\( \|$\)/\1-mel\2/' <<<"$tune") ;;
+master) unpackdir=$work/sources ;;
+scarthgap) unpackdir=$work tune=$(sed -e 's/\(^\| \)-EB\( \|$\)/\1-meb\2/; s/\(^\| \)-EL\( \|$\)/\1-mel\2/' <<<"$tune") ;;
 *) echo "yocto.sh: no OE-Core release $release" >&2; exit 2 ;;
 esac
+s=$unpackdir/quorvik-$pv
 mkdir -p "$b" "$sysroot/usr" "$native/usr/bin/$prefix"
 ln -s "/usr/$prefix/lib" "$sysroot/lib"
 for tool in gcc g++ gcc-ar gcc-nm gcc-ranlib ld as strip objcopy readelf; do
     ln -s "/usr/bin/$prefix-$tool" "$native/usr/bin/$prefix/$prefix-$tool"
 done
 
-# do_fetch and do_unpack.
-srcrev=$(git ls-remote "file://$checkout" HEAD | awk '$2 == "HEAD" { print $1 }')
-git clone -q --bare --mirror "$checkout" "$work/downloads/git2/checkout"
-git clone -q -n -s "$work/downloads/git2/checkout" "$s"
-git -C "$s" remote set-url origin "file://$checkout"
-git -C "$s" checkout -q "$srcrev"
+# do_fetch and do_unpack: SRC_URI's tarball through PREMIRRORS, from the
+# mirror in RELEASE, checked against SRC_URI[sha256sum], into DL_DIR; then
+# unpacked in UNPACKDIR, where it is quorvik-PV/, S.
+sha256=$(sed -n 's/^SRC_URI\[sha256sum\] = "\(.*\)"$/\1/p' "$recipe")
+mkdir -p "$work/downloads" "$unpackdir"
+cp "$QUORVIK_RELEASE/mirror/quorvik-$pv.tar.gz" "$work/downloads/"
+got=$(sha256sum "$work/downloads/quorvik-$pv.tar.gz" | cut -d ' ' -f 1)
+if [ "$got" != "$sha256" ]; then
+    echo "Checksum mismatch! File: '$work/downloads/quorvik-$pv.tar.gz' has sha256 checksum '$got' when '$sha256' was expected" >&2
+    exit 1
+fi
+tar -xzf "$work/downloads/quorvik-$pv.tar.gz" -C "$unpackdir"
 
 # The flags of bitbake -e quorvik, but for -fcanon-prefix-map before the
 # prefix maps: OE-Core's gcc 13 and later have it, Debian's gcc 12 does not,

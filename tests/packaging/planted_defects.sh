@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Shows that scripts/check-packages catches what it is there for: in a copy
-# of the files the packages are checked against (a git repository of its
-# own with them committed, and besides a build/ folder, an untracked file
-# and an uncommitted edit, which no package may build), the unplanted copy
-# must pass; then each defect below is planted alone in a fresh copy, and
-# the check must fail with the messages named. Uses the OpenWrt replay's
-# install and what the replays ran (copied into the copy's build/firmware),
-# as the check does.
+# Shows that scripts/check-packages catches what it is there for. The copy
+# is the files the packages are checked against, in a git repository of
+# its own, released there by scripts/release as the next version. Beside
+# them are a build/ folder, an untracked file and an uncommitted edit,
+# which no package may build. The unplanted copy must pass. Then each
+# defect below is planted alone in a fresh copy, and the check must fail
+# with the messages named. The copy holds the OpenWrt replay's install and
+# what the replays ran, in its build/firmware, as the check needs.
 #   tests/packaging/planted_defects.sh
 set -euo pipefail
 
@@ -23,17 +23,58 @@ recipe="packaging/yocto/meta-quorvik/recipes-connectivity/quorvik/quorvik_*.bb"
 libstdcpp=$br/remove-unneeded-libstdcpp
 yocto_readme=packaging/yocto/meta-quorvik/README.md
 
+# The base is released by scripts/release as the next version after
+# project()'s, so that its packages name a release of its own history.
+current=$(sed -nE 's/^project\(quorvik VERSION ([0-9]+\.[0-9]+)\.([0-9]+).*/\1 \2/p' "$root/CMakeLists.txt")
+next=${current% *}.$((${current#* } + 1))
+
 # What is planted, in which file, with which sed -E program, and what the
 # check's messages must hold (each of the texts between " && ").
 # shellcheck disable=SC2016 # the ${…} and $(…) are the packages' own
 defects=(
     "the version changed in CMake only" CMakeLists.txt
     's/(project\(quorvik VERSION )[0-9.]+/\19.9.9/'
-    "PKG_VERSION is '1.0.0', not '9.9.9' && the recipe's version 1.0.0 is not"
+    "PKG_VERSION is '$next', not '9.9.9' && the recipe's version $next is not && project()'s version 9.9.9 is not the newest release's"
 
-    "one byte of LICENSE changed" LICENSE
-    '1s/^MIT/NIT/'
-    "the hash of LICENSE differs && LIC_FILES_CHKSUM is"
+    "the release's section in CHANGELOG.md undated" CHANGELOG.md
+    '0,/^## \[[0-9]/s/^(## \[[0-9.]+\]) - [0-9-]+$/\1/'
+    "project()'s version $next is not the newest release's in CHANGELOG.md"
+
+    "CHANGELOG.md without its Unreleased section" CHANGELOG.md
+    '/^## \[Unreleased\]$/d'
+    "the first section is '## [$next] - && not '## [Unreleased]'"
+
+    "the tarball's hash changed in Buildroot's quorvik.hash" "$br/quorvik.hash"
+    's/^(sha256  )[0-9a-f]{8}(.*\.tar\.gz)$/\1deadbeef\2/'
+    "the hash of the release's tarball differs && the download of the release from a mirror failed"
+
+    "the tarball's hash changed in OpenWrt's PKG_HASH" "$makefile"
+    's/^(PKG_HASH:=)[0-9a-f]{8}/\1deadbeef/'
+    "PKG_HASH is 'deadbeef && the download of the release from a mirror failed"
+
+    "the tarball's sha256 changed in the Yocto recipe" "$recipe"
+    's/^(SRC_URI\[sha256sum\] = ")[0-9a-f]{8}/\1deadbeef/'
+    "SRC_URI[sha256sum] is 'deadbeef && the download of the release from a mirror failed"
+
+    "LICENSE's hash changed in Buildroot's quorvik.hash" "$br/quorvik.hash"
+    's/^(sha256  )[0-9a-f]{8}([0-9a-f]{56}  LICENSE)$/\1deadbeef\2/'
+    "the hash of the release's LICENSE differs"
+
+    "LICENSE's md5 changed in the Yocto recipe" "$recipe"
+    's/(LICENSE;md5=)[0-9a-f]{8}/\1deadbeef/'
+    "LIC_FILES_CHKSUM is 'file://LICENSE;md5=deadbeef"
+
+    "Buildroot's package not checking the tarball's hash" "$br/quorvik.mk"
+    's/^(QUORVIK_LICENSE = .*)$/\1\nBR_NO_CHECK_HASH_FOR += $(QUORVIK_SOURCE)/'
+    "BR_NO_CHECK_HASH_FOR names the tarball"
+
+    "OpenWrt's package skipping the tarball's hash" "$makefile"
+    's/^PKG_HASH:=.*/PKG_HASH:=skip/'
+    "PKG_HASH is 'skip', not && a tarball with one byte changed was not refused"
+
+    "the Yocto recipe without its sha256, the strict check off" "$recipe"
+    's/^SRC_URI\[sha256sum\] = .*/BB_STRICT_CHECKSUM = "0"/'
+    "sets BB_STRICT_CHECKSUM && a tarball with one byte changed was not refused"
 
     "a Config.in line indented with spaces" "$br/Config.in"
     's/^\tdepends on BR2_INSTALL_LIBSTDCPP$/        depends on BR2_INSTALL_LIBSTDCPP/'
@@ -42,6 +83,10 @@ defects=(
     "a help line over 72 columns" "$br/Config.in"
     '/^\thelp$/{n;s/$/ and more/}'
     "help text 81 columns wide, over 72 (a tab counts as 8)"
+
+    "ifdef in Buildroot's package" "$br/quorvik.mk"
+    's/^ifneq \(\$\(value QUORVIK_OVERRIDE_SRCDIR\),\)$/ifdef QUORVIK_OVERRIDE_SRCDIR/'
+    "use ifeq (\$(SYMBOL),y) instead of ifdef SYMBOL"
 
     "FILES_\${PN}, the old override syntax" "$recipe"
     's/^FILES:\$\{PN\} =/FILES_${PN} =/'
@@ -75,16 +120,16 @@ defects=(
     's/<security@/<maintainers@/'
     "PKG_MAINTAINER is not && is not the contact"
 
-    "Buildroot's package building the work tree, untracked files and edits too" "$br/quorvik.mk"
-    's/^QUORVIK_SITE_METHOD = git$/QUORVIK_SITE_METHOD = local/'
-    "QUORVIK_SITE_METHOD is not git && (QUORVIK_SITE_METHOD local): the source is not HEAD's committed tree && untracked-probe.txt"
+    "Buildroot's package building the checkout's work tree, untracked files and edits too" "$br/quorvik.mk"
+    's|^QUORVIK_SITE = .*|QUORVIK_SITE = $(realpath $(BR2_EXTERNAL_QUORVIK_PATH)/../..)\nQUORVIK_SITE_METHOD = local|'
+    "is not the homepage && QUORVIK_SITE_METHOD is 'local'"
 
-    "OpenWrt's package copying the work tree, untracked files and edits too" "$makefile"
-    's/^(define Package\/quorvik\/install)$/define Build\/Prepare\n\tmkdir -p $(PKG_BUILD_DIR)\n\ttar -C $(QUORVIK_CHECKOUT) --exclude=.\/build --exclude=.\/.git -cf - . | tar -C $(PKG_BUILD_DIR) -xf -\nendef\n\n\1/'
-    "(download and Build/Prepare): the source is not HEAD's committed tree && untracked-probe.txt"
+    "OpenWrt's package copying the checkout's work tree, untracked files and edits too" "$makefile"
+    's/^(define Package\/quorvik\/install)$/define Build\/Prepare\n\tmkdir -p $(PKG_BUILD_DIR)\n\ttar -C $(CURDIR)\/..\/..\/.. --exclude=.\/build --exclude=.\/.git -cf - . | tar -C $(PKG_BUILD_DIR) -xf -\nendef\n\n\1/'
+    "(download, Build/Prepare): the source is not the release's && untracked-probe.txt"
 
     "the Yocto recipe inheriting externalsrc" "$recipe"
-    's/^(inherit cmake)$/inherit externalsrc\nEXTERNALSRC := "${QUORVIK_CHECKOUT}"\n\1/'
+    's/^(inherit cmake)$/inherit externalsrc\nEXTERNALSRC := "${THISDIR}\/..\/..\/..\/..\/.."\n\1/'
     "inherits externalsrc && sets EXTERNALSRC"
 
     "OpenWrt's package without its PIE opt-in" "$makefile"
@@ -127,53 +172,33 @@ defects=(
     '/^comment/,${/BR2_USE_MMU/d}'
     "not both the package and its comment && with no symbol set: the package n, its comment y; wanted n, n"
 
-    "Buildroot's package going on when git cannot read its checkout's HEAD" "$br/quorvik.mk"
-    '/^\$\(error quorvik: cannot read HEAD/d'
-    "read from br-alone/tree/buildroot, make stopped without 'not a git repository' && read from br-other/vendor/buildroot, make went on"
-
-    "Buildroot's package reading HEAD without the download's read of the checkout's .git" "$br/quorvik.mk"
-    '/^\$\(error quorvik: the download cannot fetch/d'
-    "a checkout of another owner, named a safe.directory but not its .git, not refused naming both"
-
-    "Buildroot's package taking a folder below a checkout's top for the checkout" "$br/quorvik.mk"
-    '/^\$\(error quorvik: .* is not packaging\/buildroot/d'
-    "read from br-clone/checkout/vendor/copy/buildroot, make stopped without 'is not packaging/buildroot of a quorvik checkout'"
+    "Buildroot's override of a folder that is no quorvik source" "$br/quorvik.mk"
+    '/^\$\(error quorvik: QUORVIK_OVERRIDE_SRCDIR = .* is no quorvik source/d'
+    "QUORVIK_OVERRIDE_SRCDIR team, no quorvik source, not refused && QUORVIK_OVERRIDE_SRCDIR no-such-folder, no quorvik source, not refused"
 
     "Buildroot's legal-info archiving the override's work tree" "$br/quorvik.mk"
     '/^\$\(error quorvik: no legal-info/d'
     "legal-info with QUORVIK_OVERRIDE_SRCDIR not refused"
 
-    "Buildroot's other commits' builds never installed again" "$br/quorvik.mk"
+    "Buildroot's other versions' builds never installed again" "$br/quorvik.mk"
     '/^QUORVIK_POST_INSTALL_TARGET_HOOKS/d'
-    "after the target install, the folders installed are && after the target install with an override && a commit built before would not install again"
+    "after the target install, the folders installed are && after the target install with an override && a version built before would not install again"
 
     "the size of Buildroot's legal-info tarball left as it was" packaging/buildroot/README.md
     's/tarball \(about [0-9]+ KB\)/tarball (about 120 KB)/'
     "says legal-info's tarball is about 120 KB; the replay's is"
 
-    "OpenWrt's package the same release for every commit" "$makefile"
-    's/^PKG_RELEASE:=.*/PKG_RELEASE:=7/'
-    "PKG_RELEASE '7' is not the number of commits of HEAD && is no upgrade of HEAD's"
-
-    "OpenWrt's package one build folder for every commit" "$makefile"
-    '/^PKG_BUILD_DIR:=/d'
-    "HEAD and a later commit share the build folder"
-
-    "OpenWrt's package fetching every commit again at every compile" "$makefile"
-    '/^PKG_MIRROR_HASH=/d'
-    "not its hash: every compile fetches the commit again and rebuilds"
-
-    "OpenWrt's package going on when git cannot read its checkout's HEAD" "$makefile"
-    '/^  \$\(error quorvik: cannot read HEAD/d'
-    "copied to openwrt-alone/feed/x/quorvik, make stopped without 'not a git repository'"
-
-    "OpenWrt's package counting the commits of a shallow clone" "$makefile"
-    '/^  \$\(error quorvik: .* is a shallow clone/d'
-    "copied to openwrt-shallow/packaging/openwrt/quorvik, make went on"
+    "OpenWrt's USE_SOURCE_DIR of a folder that is no quorvik source" "$makefile"
+    's/ >&2; false; \}$/ >\&2; true; }/'
+    "USE_SOURCE_DIR team-source-dir, no quorvik source, not refused && OpenWrt wrote into the team's folder"
 
     "OpenWrt's clean-up after USE_SOURCE_DIR removing every untracked file" packaging/openwrt/README.md
     '/^git -C \/path\/to\/quorvik clean/,/ quorvik$/c git -C /path/to/quorvik clean -f -d'
     "its clean-up removes the user's own notes/draft.md quorvik.conf"
+
+    "OpenWrt's clean-up after USE_SOURCE_DIR naming ipkg-* for its two folders" packaging/openwrt/README.md
+    "s/ ipkg-install ipkg-mips_24kc / 'ipkg-*' /"
+    "its clean-up removes the user's own ipkg-notes.txt ipkg-mine/list"
 
     "the Yocto clean-up after externalsrc matching exclude lines without their slash" "$yocto_readme"
     's#\^/oe-#^oe-#g'
@@ -199,28 +224,30 @@ defects=(
     's/-meb/-EB/g'
     "the real yocto_scarthgap build's -meb not in what the replay for mips ran"
 
-    "the Yocto recipe parsed with a checkout git cannot read" "$recipe"
-    's/^        if run\.returncode != 0:$/        if False:/'
-    "with QUORVIK_CHECKOUT yocto-alone and SRCREV AUTOINC, the parse gives 'parsed'"
-
-    "the Yocto recipe parsed with a SRCREV that is no whole commit" "$recipe"
-    's/^    if srcrev != .AUTOINC. and /    if False and /'
-    "and SRCREV <the release commit: 40 hex digits>, the parse gives 'parsed'"
+    "the Yocto recipe parsed with an EXTERNALSRC that is no quorvik source" "$recipe"
+    's/^    if not quorvik:$/    if False:/'
+    "with EXTERNALSRC 'team', the parse gives 'parsed', not 'skipped: quorvik: EXTERNALSRC"
 
     "scarthgap left out of the layer's series" packaging/yocto/meta-quorvik/conf/layer.conf
     's/"scarthgap /"/'
     "does not name scarthgap"
 )
 
-# The files the check reads, committed in a repository of their own, and a
-# build/ folder, an untracked file and an uncommitted edit that no package
-# may take in.
+# The files the check reads, committed in a repository of their own and
+# released there; then a build/ folder, an untracked file and an
+# uncommitted edit that no package may take in.
 base=$work/base
 mkdir -p "$base"
-(cd "$root" && cp -a --parents CMakeLists.txt LICENSE SECURITY.md .gitignore targets.txt packaging tests/firmware "$base")
+(cd "$root" && cp -a --parents CMakeLists.txt CHANGELOG.md LICENSE SECURITY.md .gitignore .gitattributes targets.txt \
+    packaging tests/firmware "$base")
+export GIT_AUTHOR_NAME=planted GIT_AUTHOR_EMAIL=planted@quorvik.invalid GIT_COMMITTER_NAME=planted \
+    GIT_COMMITTER_EMAIL=planted@quorvik.invalid
+# Something to release, as right after a release there is nothing.
+sed -i 's/^## \[Unreleased\]$/&\n\n### Fixed\n\n- What the next release mends./' "$base/CHANGELOG.md"
 git -C "$base" init -q
 git -C "$base" add -A
-git -C "$base" -c user.name=planted -c user.email=planted@quorvik.invalid commit -q -m "the files checked"
+git -C "$base" commit -q -m "the files checked"
+(cd "$base" && "$root/scripts/release" "$next" >/dev/null)
 mkdir -p "$base/build/host"
 echo "a build tree's file" >"$base/build/host/CMakeCache.txt"
 # What the replays ran, Buildroot's legal-info and the downloads, from the
@@ -232,10 +259,12 @@ for ran in "$firmware"/*-*/ran; do
     mkdir -p "$base/build/firmware/${replay##*/}"
     cp "$ran" "$base/build/firmware/${replay##*/}/ran"
     [ ! -d "$replay/legal-info" ] || cp -a "$replay/legal-info" "$base/build/firmware/${replay##*/}/"
-    for tarball in "$replay"/dl/*.tar.zst; do
+    for tarball in "$replay"/dl/*.tar.gz; do
         [ ! -f "$tarball" ] || { mkdir -p "$base/build/firmware/${replay##*/}/dl" && cp "$tarball" "$_/"; }
     done
 done
+# The check reads the copy's own, where the replays' faults are planted.
+unset QUORVIK_FIRMWARE_BUILDS
 echo "not committed" >"$base/untracked-probe.txt"
 echo "# an edit not committed" >>"$base/.gitignore"
 

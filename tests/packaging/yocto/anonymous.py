@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Stand-in for BitBake running a recipe's anonymous python function at parse
 time: the body of its "python () {" ... "}" run as a function, with a
-datastore whose getVar answers from the values given (SRC_URI as the recipe
-writes it, unexpanded; SRCREV "AUTOINC" for AUTOREV, as BitBake expands it)
+datastore whose getVar answers from the values given (EXTERNALSRC, as
+local.conf's EXTERNALSRC:pn-quorvik sets it; an empty value is no value)
 and with bb.parse.SkipRecipe. Prints "skipped: REASON" when the recipe skips
 itself, "parsed" otherwise.
   anonymous.py RECIPE NAME=VALUE...
@@ -22,7 +22,7 @@ class Data:
         self.values = values
 
     def getVar(self, name, expand=True):
-        return self.values.get(name)
+        return self.values.get(name) or None
 
 
 def main():
