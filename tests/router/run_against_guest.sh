@@ -153,22 +153,35 @@ piece() { # piece WHAT LOG COMMAND...
     return "$status"
 }
 
-# Waits for the pieces, and shows the log of each that failed.
-pieces_wait() { # pieces_wait LOG...: the logs of the background pieces, in their order
-    local failed=0 i=0 pid
-    for pid in "${pids[@]}"; do
-        wait "$pid" || { tail -n 30 "${@:i+1:1}"; failed=1; }
-        i=$((i + 1))
+# Runs STEP for every guest side by side, each a piece with its log
+# $out/GUEST.STEP.log; fails when one failed, after the end of its log.
+each_guest() { # each_guest STEP WHAT
+    local step=${1:?each_guest STEP WHAT} what=${2:?each_guest STEP WHAT} name pids=() i failed=0
+    for name in "${guests[@]}"; do
+        piece "$what of $name (${guest_target[$name]} on ${guest_core[$name]})" "$out/$name.$step.log" \
+            "step_$step" "$name" &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[i]}" || { tail -n 30 "$out/${guests[i]}.$step.log"; failed=1; }
     done
     return "$failed"
 }
 
-# The guest's parts, the hostile router's with its accounts: the names of
-# the table's hostile cases.
-prepare() { # prepare GUEST
-    local name=${1:?prepare GUEST} attacks=()
+# A guest's parts; the hostile router's with its accounts, the names of the
+# table's hostile cases.
+step_parts() { # step_parts GUEST
+    local name=${1:?step_parts GUEST} attacks=()
     [ "$name" != hostile ] || mapfile -t attacks < <(case_names hostile)
     guest_prepare "$out/parts-$name" "${guest_target[$name]}" "${guest_kernel[$name]}" "${attacks[@]}"
+}
+step_boot() { guest_boot "$out/parts-${1:?step_boot GUEST}" "${guest_core[$1]}" "$out/$1"; }
+step_cases() { # step_cases GUEST
+    if [ "${1:?step_cases GUEST}" = hostile ]; then
+        hostile_cases "$1"
+    else
+        guest_cases "$1"
+    fi
 }
 
 # The table's lines of a guest: GUEST CASE FUNCTION FAULT SAYS CHECK
@@ -425,6 +438,22 @@ case_hard_float() { # GUEST NAME - SAYS CHECK OPTION...
     router_as_before "$out/$name" "$out/$name.before" "after the hard-float driver killed"
 }
 
+# Waits until a suite runs on the router, which it prints, while the run
+# PID lives.
+half_way() { # half_way DIR PID LOG
+    local dir=${1:?half_way DIR PID LOG} pid=${2:?half_way DIR PID LOG} tries=0 suite
+    until suite=$(guest_ssh "$dir" 'cat /tmp/quorvik-run.*/results/suite 2>/dev/null') && [ -n "$suite" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 120 ] || ! kill -0 "$pid" 2>/dev/null; then
+            cat "${3:?half_way DIR PID LOG}"
+            echo "router guest: the run to kill never got to a suite" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    echo "$suite"
+}
+
 # A run killed half-way, while a suite runs on the router: with SIGKILL
 # (SAYS: KILL) to scripts/router's process group and to its control master,
 # found with ssh -O check on the socket that the run names; or with SIGINT
@@ -449,16 +478,7 @@ case_killed_run() { # GUEST NAME - SIGNAL CHECK OPTION...
     done
     tries=0
     killed=$(cat "$faults/$case.pid")
-    # Half-way: a suite is running on the router.
-    until suite=$(guest_ssh "$dir" 'cat /tmp/quorvik-run.*/results/suite 2>/dev/null') && [ -n "$suite" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 120 ] || ! kill -0 "$killed" 2>/dev/null; then
-            cat "$faults/$case.run"
-            echo "router guest: the run to kill never got to a suite" >&2
-            return 1
-        fi
-        sleep 1
-    done
+    suite=$(half_way "$dir" "$killed" "$faults/$case.run") || return 1
     if [ "$signal" = KILL ]; then
         # And its connection: the control master, a daemon of its own.
         control=$(sed -n 's/.*one SSH connection for the run (ControlPath \(.*\))$/\1/p' "$faults/$case.run")
@@ -653,12 +673,14 @@ hostile_restore() { # hostile_restore ATTACK
     rm -rf "$root/build/device/results/hostile-$1-planted-quorvik"
 }
 
-# The hostile router's attacks, side by side, with an agent running for
-# the one that the user's ssh_config offers it to. They start in the
-# table's order, a moment apart, the longest first: those that share the
-# target's tools with the others are not kept waiting for them.
+# The hostile router's attacks, with an agent running for the one that the
+# user's ssh_config offers it to. The attacks whose runs mostly wait for the
+# router each go alone, at once; the others one after another, in two lanes,
+# so that the hostile router, one emulated core, is not swamped.
+hostile_waiting="silent-run trickle never-answers mute"
 hostile_cases() { # hostile_cases GUEST
-    local guest=${1:?hostile_cases GUEST} name function fault says check options agent names=() failed=0 i tries=0
+    local guest=${1:?hostile_cases GUEST} name function fault says check options agent lane pids=() failed=0 tries=0
+    local lanes=("" "") waiting=() others=0
     ssh-agent -D -a "$faults/agent.sock" >/dev/null &
     agent=$!
     until [ -S "$faults/agent.sock" ]; do
@@ -667,127 +689,152 @@ hostile_cases() { # hostile_cases GUEST
         sleep 0.1
     done
     SSH_AUTH_SOCK=$faults/agent.sock ssh-add -q "$out/parts-$guest/keys/id_ed25519"
-    pids=()
-    while IFS=$'\t' read -r -u 7 _ name function fault says check options; do
-        read -r -a options <<<"$options"
-        "case_$function" "$guest" "$name" "$fault" "$says" "$check" "${options[@]}" </dev/null \
-            >"$faults/hostile-$name.log" 2>&1 &
-        pids+=($!)
-        names+=("$name")
-        sleep 0.5
+    while IFS=$'\t' read -r -u 7 _ name _; do
+        if [[ " $hostile_waiting " == *" $name "* ]]; then
+            waiting+=("$name")
+        else
+            lanes[others % 2]+=" $name"
+            others=$((others + 1))
+        fi
     done 7< <(case_lines "$guest")
-    for i in "${!pids[@]}"; do
-        wait "${pids[i]}" || failed=1
-        cat "$faults/hostile-${names[i]}.log"
+    for name in "${waiting[@]}"; do
+        hostile_lane "$guest" "$name" &
+        pids+=($!)
+    done
+    for lane in "${lanes[@]}"; do
+        # shellcheck disable=SC2086 # the lane's attacks, one a word
+        hostile_lane "$guest" $lane &
+        pids+=($!)
+    done
+    for lane in "${pids[@]}"; do
+        wait "$lane" || failed=1
     done
     kill "$agent"
-    [ "${#names[@]}" -eq "$(case_names "$guest" | wc -l)" ] || failed=1
-    [ "$failed" -ne 0 ] || echo "  $guest: its ${#names[@]} attacks were refused or harmless, and each fault planted back was caught"
+    while IFS=$'\t' read -r -u 7 _ name _; do
+        cat "$faults/hostile-$name.log"
+    done 7< <(case_lines "$guest")
+    [ "$failed" -ne 0 ] ||
+        echo "  $guest: its $(case_names "$guest" | wc -l) attacks were refused or harmless, and each fault planted back was caught"
+    return "$failed"
+}
+
+# The attacks named, one after another, each with its log; all of them,
+# whether one fails or not.
+hostile_lane() { # hostile_lane GUEST ATTACK...
+    local guest=${1:?hostile_lane GUEST ATTACK...} name function fault says check options wanted failed=0
+    shift
+    for wanted in "$@"; do
+        while IFS=$'\t' read -r -u 7 _ name function fault says check options; do
+            [ "$name" = "$wanted" ] || continue
+            read -r -a options <<<"$options"
+            "case_$function" "$guest" "$name" "$fault" "$says" "$check" "${options[@]}" </dev/null \
+                >"$faults/hostile-$name.log" 2>&1 || failed=1
+        done 7< <(case_lines "$guest")
+    done
     return "$failed"
 }
 
 # --- the stage ------------------------------------------------------------------
-packages=(qemu-user openssh-client python3-labgrid util-linux)
-for target in "${targets[@]}"; do
-    packages+=("$(target_field "$target" qemu_package)" "$(target_field "$target" cross_package)")
-done
-install_packages "${packages[@]}"
-for name in "${guests[@]}"; do
-    [ "$(case_names "$name" | wc -l)" -gt 0 ] || { echo "router guest: the table has no case for $name" >&2; exit 1; }
-done
-while IFS=$'\t' read -r guest _; do
-    [ "$guest" = '*' ] || [ -n "${guest_target[$guest]:-}" ] ||
-        { echo "router guest: the table names the guest $guest, which there is not" >&2; exit 1; }
-done < <(sed -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/\t/g' <<<"$case_table")
+# Every guest has cases, and every case names a guest there is.
+check_tables() {
+    local name guest
+    for name in "${guests[@]}"; do
+        [ "$(case_names "$name" | wc -l)" -gt 0 ] || { echo "router guest: the table has no case for $name" >&2; return 1; }
+    done
+    while IFS=$'\t' read -r guest _; do
+        [ "$guest" = '*' ] || [ -n "${guest_target[$guest]:-}" ] ||
+            { echo "router guest: the table names the guest $guest, which there is not" >&2; return 1; }
+    done < <(sed -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/\t/g' <<<"$case_table")
+}
 
-# Each target's static musl binary, the binary under test, and each target's
-# tools sysroot, which the guests of one target share.
-for target in "${targets[@]}"; do
-    "$root/scripts/sysroot" tools "$target" >/dev/null
-    [ -f "$(binary_of "$target")" ] && continue
-    "$root/scripts/sysroot" musl "$target" >/dev/null
-    (cd "$root" && cmake --preset "$target-musl" >/dev/null && cmake --build --preset "$target-musl" >/dev/null)
-done
+# What the guests and the runs need: Debian's packages, each target's static
+# musl binary (the binary under test) and its tools sysroot, which the
+# guests of one target share.
+prerequisites() {
+    local packages=(qemu-user openssh-client python3-labgrid util-linux) target
+    for target in "${targets[@]}"; do
+        packages+=("$(target_field "$target" qemu_package)" "$(target_field "$target" cross_package)")
+    done
+    install_packages "${packages[@]}"
+    for target in "${targets[@]}"; do
+        "$root/scripts/sysroot" tools "$target" >/dev/null
+        [ -f "$(binary_of "$target")" ] && continue
+        "$root/scripts/sysroot" musl "$target" >/dev/null
+        (cd "$root" && cmake --preset "$target-musl" >/dev/null && cmake --build --preset "$target-musl" >/dev/null)
+    done
+}
 
-echo "== the networked guests' parts: ${guests[*]}"
-started=$SECONDS
-rm -rf "$faults"
-mkdir -p "$out" "$faults"
-pids=()
-logs=()
-for name in "${guests[@]}"; do
-    piece "parts of $name (${guest_target[$name]}, ${guest_kernel[$name]} kernel)" "$out/parts-$name.log" prepare "$name" &
-    pids+=($!)
-    logs+=("$out/parts-$name.log")
-done
-pieces_wait "${logs[@]}" || { echo "router guest: the guests' parts could not be made" >&2; exit 1; }
-echo "-- $((SECONDS - started)) s"
-shared_line=
-trap 'for name in "${guests[@]}" $shared_line; do guest_stop "$out/$name"; done' EXIT
-
-echo "== booting the guests: $(for name in "${guests[@]}"; do printf '%s ' "$name on ${guest_core[$name]}"; done)"
-started=$SECONDS
-pids=()
-logs=()
-for name in "${guests[@]}"; do
-    piece "boot of $name on ${guest_core[$name]}" "$out/$name.boot" guest_boot "$out/parts-$name" "${guest_core[$name]}" "$out/$name" &
-    pids+=($!)
-    logs+=("$out/$name.boot")
-done
-# And one with a 9p share at slot 19 of a Malta board, whose INTA is PCI B:
-# IRQ 10 too, the card's line. Its boot must fail.
-for name in "${guests[@]}"; do
-    [ "$(target_field "${guest_target[$name]}" virtio)" = pci ] || continue
-    shared_line='shared-line'
-    mkdir -p "$out/shared-line.share"
-    guest_boot "$out/parts-$name" "${guest_core[$name]}" "$out/shared-line" \
-        -fsdev "local,id=extra,path=$out/shared-line.share,security_model=none" \
-        -device virtio-9p-pci,fsdev=extra,mount_tag=extra,addr=0x13 >"$out/shared-line.boot" 2>&1 &
-    shared_pid=$!
-    break
-done
-failed=0
-pieces_wait "${logs[@]}" || failed=1
-for name in "${guests[@]}"; do
-    cat "$out/$name.boot"
-done
-if [ -n "$shared_line" ]; then
-    if wait "$shared_pid" || ! grep -q 'not alone on its interrupt line' "$out/shared-line.boot"; then
-        cat "$out/shared-line.boot"
+# The guests side by side; and one more with a 9p share at slot 19 of a
+# Malta board, whose INTA is PCI B: IRQ 10 too, the card's line. Its boot
+# must fail.
+boot_guests() {
+    local name failed=0 shared_pid=''
+    for name in "${guests[@]}"; do
+        [ "$(target_field "${guest_target[$name]}" virtio)" = pci ] || continue
+        shared_line='shared-line'
+        mkdir -p "$out/shared-line.share"
+        guest_boot "$out/parts-$name" "${guest_core[$name]}" "$out/shared-line" \
+            -fsdev "local,id=extra,path=$out/shared-line.share,security_model=none" \
+            -device virtio-9p-pci,fsdev=extra,mount_tag=extra,addr=0x13 >"$out/shared-line.boot.log" 2>&1 &
+        shared_pid=$!
+        break
+    done
+    each_guest boot boot || failed=1
+    for name in "${guests[@]}"; do
+        cat "$out/$name.boot.log"
+    done
+    [ -n "$shared_pid" ] || return "$failed"
+    if wait "$shared_pid" || ! grep -q 'not alone on its interrupt line' "$out/shared-line.boot.log"; then
+        cat "$out/shared-line.boot.log"
         echo "router guest: a guest whose card shares its line was not refused" >&2
         failed=1
     else
-        echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot")"
+        echo "a guest with a 9p share on the card's line: $(grep -m 1 -o 'the network card.*' "$out/shared-line.boot.log")"
     fi
     guest_stop "$out/shared-line"
-fi
-echo "-- $((SECONDS - started)) s"
-[ "$failed" -eq 0 ] || { echo "router guest: a guest did not come up" >&2; exit 1; }
+    return "$failed"
+}
+stop_guests() {
+    local name
+    for name in "${guests[@]}" $shared_line; do
+        guest_stop "$out/$name"
+    done
+}
 
-echo "== scripts/router against each guest: its cases of the table in order, the guests side by side"
-started=$SECONDS
-pids=()
-logs=()
-for name in "${guests[@]}"; do
-    if [ "$name" = hostile ]; then
-        piece "the cases of $name (${guest_target[$name]})" "$out/$name.log" hostile_cases "$name" &
-    else
-        piece "the cases of $name (${guest_target[$name]})" "$out/$name.log" guest_cases "$name" &
-    fi
-    pids+=($!)
-    logs+=("$out/$name.log")
-done
-pieces_wait "${logs[@]}" || failed=1
-for name in "${guests[@]}"; do
-    cat "$out/$name.log"
-done
-echo "-- $((SECONDS - started)) s"
-[ "$failed" -eq 0 ] ||
-    { echo "router guest: a run failed or touched the router, or a planted fault was not caught" >&2; exit 1; }
-routers=()
-for name in "${guests[@]}"; do
-    [ "$name" = hostile ] || routers+=("$name")
-done
-echo
-echo "router guest: every run passed and left the router as it was on ${routers[*]}; every planted fault was caught;" \
-    "every attack of the hostile router was refused or harmless, and its fault planted on the host caught"
+main() {
+    local started name status=0 routers=()
+    check_tables
+    prerequisites
+    rm -rf "$faults"
+    mkdir -p "$out" "$faults"
+
+    echo "== the networked guests' parts: ${guests[*]}"
+    started=$SECONDS
+    each_guest parts parts || { echo "router guest: the guests' parts could not be made" >&2; return 1; }
+    echo "-- $((SECONDS - started)) s"
+
+    shared_line=''
+    trap stop_guests EXIT
+    echo "== booting the guests: $(for name in "${guests[@]}"; do printf '%s ' "$name on ${guest_core[$name]}"; done)"
+    started=$SECONDS
+    boot_guests || { echo "router guest: a guest did not come up as it must" >&2; return 1; }
+    echo "-- $((SECONDS - started)) s"
+
+    echo "== scripts/router against each guest: its cases of the table in order, the guests side by side"
+    started=$SECONDS
+    each_guest cases "the cases" || status=1
+    for name in "${guests[@]}"; do
+        cat "$out/$name.cases.log"
+    done
+    echo "-- $((SECONDS - started)) s"
+    [ "$status" -eq 0 ] ||
+        { echo "router guest: a run failed or touched the router, or a planted fault was not caught" >&2; return 1; }
+    for name in "${guests[@]}"; do
+        [ "$name" = hostile ] || routers+=("$name")
+    done
+    echo
+    echo "router guest: every run passed and left the router as it was on ${routers[*]}; every planted fault was caught;" \
+        "every attack of the hostile router was refused or harmless, and its fault planted on the host caught"
+}
+
+main
