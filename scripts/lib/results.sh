@@ -3,8 +3,9 @@
 # Sourced by scripts/device and scripts/router: the suites that a booted
 # board and a router run, and which of a run's named cases passed. The
 # GoogleTest XML of the unit, shells and end-to-end suites, and the shell
-# table's "ok NAME" lines. Every expected case must pass; nothing counts as
-# skipped.
+# table's "ok NAME" and "not ok NAME" lines. Every expected case must pass;
+# nothing counts as skipped. A case reported failed anywhere fails, and so
+# does a case reported twice.
 #   result_suites        the suites, in the order a run runs them; each has
 #                        its expected cases by name
 #   case_bound[SUITE]    the seconds one case of it may take (a case takes a
@@ -19,11 +20,13 @@
 #                        the table's (TABLE, the expected-table of a run
 #                        that takes a part of the table)
 #   not_in_guest_filter  the GoogleTest filter of those end-to-end cases
-#   passed_tests XML     the names of the cases that passed in a GoogleTest
-#                        XML file
+#   reported_tests SUITE FILE
+#                        each case that FILE reports: "pass NAME", "fail
+#                        NAME", or "other NAME" (skipped, not run)
 #   check_suite RESULTS EXPECTED SUITE
-#                        prints PASSED/EXPECTED, or what is missing or
-#                        failed (and then fails)
+#                        prints PASSED/EXPECTED, or what is missing, failed
+#                        or reported twice (and then fails); a results file
+#                        that is a link is none
 
 result_suites=(unit shells e2e table)
 # shellcheck disable=SC2034 # read by the scripts that source this
@@ -74,9 +77,18 @@ expected_cases() {
     done
 }
 
-passed_tests() {
+reported_tests() {
+    local suite=${1:?reported_tests SUITE FILE} file=${2:?reported_tests SUITE FILE}
+    if [ "$suite" = table ]; then
+        sed -n -e 's/^ok \([^ ]*\)$/pass \1/p' -e 's/^not ok \([^ :]*\).*/fail \1/p' "$file"
+        return
+    fi
     # A failure's text is CDATA, which may hold anything, a tag included.
     awk '
+        function report() {
+            print (bad ? "fail " : good ? "pass " : "other ") current
+            current = ""
+        }
         in_text {
             if (!/\]\]>/) next
             in_text = 0
@@ -87,34 +99,37 @@ passed_tests() {
             suite = $0; sub(/.* classname="/, "", suite); sub(/".*/, "", suite)
             current = suite "." name
             good = /status="run"/ && /result="completed"/
-            if (/\/>[[:space:]]*$/) { if (good) print current; current = ""; next }
+            bad = 0
+            if (/\/>[[:space:]]*$/) report()
             next
         }
-        current != "" && /<(failure|skipped|error)/ { good = 0 }
+        current != "" && /<(failure|error)/ { bad = 1 }
+        current != "" && /<skipped/ { good = 0 }
         /<!\[CDATA\[/ && !/\]\]>/ { in_text = 1; next }
-        current != "" && /<\/testcase>/ { if (good) print current; current = "" }
-    ' "${1:?passed_tests XML}"
+        current != "" && /<\/testcase>/ { report() }
+    ' "$file"
 }
 
 check_suite() {
     local usage="check_suite RESULTS EXPECTED SUITE"
-    local results=${1:?$usage} expected=${2:?$usage} suite=${3:?$usage} file passed missing
+    local results=${1:?$usage} expected=${2:?$usage} suite=${3:?$usage} file reports twice failed missing said=''
     case $suite in
     table) file=$results/table.txt ;;
     *) file=$results/$suite.xml ;;
     esac
-    if [ ! -f "$file" ]; then
+    if [ ! -f "$file" ] || [ -h "$file" ]; then
         echo "no ${file##*/}"
         return 1
     fi
-    if [ "$suite" = table ]; then
-        passed=$(sed -n 's/^ok \([^ ]*\)$/\1/p' "$file")
-    else
-        passed=$(passed_tests "$file")
-    fi
-    missing=$(grep -vxF -f <(printf '%s\n' "$passed") "$expected" || true)
-    if [ -n "$missing" ]; then
-        echo "$(wc -l <<<"$missing") of $(wc -l <"$expected") did not pass: $(tr '\n' ' ' <<<"$missing")"
+    reports=$(reported_tests "$suite" "$file")
+    twice=$(awk '{ print $2 }' <<<"$reports" | sort | uniq -d | paste -sd' ')
+    failed=$(awk '$1 == "fail" { print $2 }' <<<"$reports" | sort -u | paste -sd' ')
+    missing=$(grep -vxF -f <(awk '$1 == "pass" { print $2 }' <<<"$reports") "$expected" || true)
+    [ -z "$twice" ] || said+="reported twice: $twice; "
+    [ -z "$failed" ] || said+="reported failed: $failed; "
+    [ -z "$missing" ] || said+="$(wc -l <<<"$missing") of $(wc -l <"$expected") did not pass: $(tr '\n' ' ' <<<"$missing")"
+    if [ -n "$said" ]; then
+        echo "${said%; }"
         return 1
     fi
     echo "$(wc -l <"$expected")/$(wc -l <"$expected")"

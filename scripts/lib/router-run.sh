@@ -18,7 +18,8 @@
 # (unshare -n), in which 127.0.0.1:38100 is free and the router's own WSC
 # daemon cannot be reached; the run checks both before the suite starts.
 # Nothing is mounted or changed outside these namespaces, and they end
-# with the run's last process.
+# with the run's last process. Each suite's exit status goes to
+# results/statuses; the run's own is 0 only when every suite's was.
 dir=$1
 router_path=$2
 bb=$dir/bin/busybox
@@ -54,18 +55,22 @@ PATH=/tmp/standins/bin:/tmp/bin:$router_path
 export PATH
 
 root_net=$(readlink /proc/1/ns/net)
+run_status=0
 # shellcheck disable=SC2154 # suites, bound_*, the filters: set by the plan
 for suite in $suites; do
     echo "$suite" >"$results/suite"
     if [ -z "$root_net" ]; then
         echo "suite $suite: the router's own network namespace (/proc/1/ns/net) could not be read: not run" \
             >"$results/$suite.refused"
+        echo "$suite 3" >>"$results/statuses"
+        run_status=1
         continue
     fi
     eval "bound=\$bound_$suite"
     "$bb" timeout "$bound" "$bb" unshare -n -- /bin/sh /tmp/router-suite.sh "$suite" "$root_net"
     status=$?
     echo "$suite $status" >>"$results/statuses"
+    [ "$status" -eq 0 ] || run_status=1
     # A suite that a signal ended says so, unless it said why itself.
     if [ "$status" -gt 128 ] && [ ! -f "$results/$suite.refused" ] && [ ! -f "$results/$suite.killed" ]; then
         echo "suite $suite: its shell, or the run's BusyBox that started it, was killed by signal" \
@@ -73,3 +78,4 @@ for suite in $suites; do
     fi
 done
 echo >"$results/suite"
+exit "$run_status"

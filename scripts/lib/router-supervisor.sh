@@ -9,10 +9,12 @@
 # hang-up or a write to a session that is gone. So the router cleans up by
 # itself, with no word from the host.
 #   sh -c "$(cat router-supervisor.sh)" supervisor PARENT
-# It prints "folder DIR" first, "finished STATUS" when the run ends, and
-# "removed DIR" last; before the run, "killed TOOL SIGNAL NAME" for each
-# copied tool that a signal kills as soon as it runs (an instruction that
-# the core or its kernel lacks: SIGILL), and then the run does not start.
+# It prints "folder DIR" first, "alive" every 5 s while the run runs (so
+# that the host hears a router that went silent), "finished STATUS" when
+# the run ends, and "removed DIR" last; before the run, "killed TOOL SIGNAL
+# NAME" for each copied tool that a signal kills as soon as it runs (an
+# instruction that the core or its kernel lacks: SIGILL), and then the run
+# does not start.
 #
 # Every process of the run is in the run's mount namespace, made for it by
 # router-run.sh, and no process of the router's is: that is how they are
@@ -28,19 +30,20 @@ dir=$(mktemp -d "$parent/quorvik-run.XXXXXX") || {
 }
 echo "folder $dir"
 
-# Ends every process in the run's mount namespace.
+# Ends every process in the run's mount namespace, in at most about 18 s,
+# within the 20 s that the host waits for "removed".
 end_run() {
     # The namespace's name, written first thing by the run; a run that
     # started a moment ago may not have written it yet.
     tries=0
-    while [ ! -s "$dir/mntns" ] && [ "$tries" -lt 5 ]; do
+    while [ ! -s "$dir/mntns" ] && [ "$tries" -lt 3 ]; do
         sleep 1
         tries=$((tries + 1))
     done
     namespace=
     [ ! -s "$dir/mntns" ] || read -r namespace <"$dir/mntns"
     tries=0
-    while [ -n "$namespace" ] && [ "$tries" -lt 30 ]; do
+    while [ -n "$namespace" ] && [ "$tries" -lt 15 ]; do
         pids=
         for entry in /proc/[0-9]*; do
             [ "$(readlink "$entry/ns/mnt" 2>/dev/null)" != "$namespace" ] || pids="$pids ${entry#/proc/}"
@@ -55,6 +58,7 @@ end_run() {
 
 cleanup() {
     trap '' HUP INT TERM PIPE
+    [ -z "${beat:-}" ] || kill "$beat" 2>/dev/null
     [ -z "${watch:-}" ] || kill "$watch" 2>/dev/null
     [ -z "${watch:-}" ] || end_run
     rm -rf "$dir"
@@ -84,6 +88,7 @@ tools_run() {
 }
 
 watch=
+beat=
 if read -r line && [ "$line" = go ] && tools_run; then
     # The watch reads the session's input through another descriptor: a
     # command started with & has its standard input from /dev/null.
@@ -94,12 +99,22 @@ if read -r line && [ "$line" = go ] && tools_run; then
         end_run
     ) &
     watch=$!
+    (
+        trap - HUP INT TERM PIPE
+        while sleep 5 >/dev/null 2>&1; do
+            echo alive || exit 0
+        done
+    ) 3<&- &
+    beat=$!
     # The run's own output goes to its folder, never to the session, which
     # may be gone. Its signals are at their defaults, whatever the SSH
     # server's shell left ignored.
     "$dir/bin/signals_default" "$dir/bin/busybox" unshare -m -- /bin/sh "$dir/router-run.sh" "$dir" "$PATH" \
         </dev/null >"$dir/run.log" 2>&1 3<&-
-    echo "finished $?"
+    status=$?
+    kill "$beat" 2>/dev/null
+    beat=
+    echo "finished $status"
     # Until the host closes the session.
     wait "$watch"
     watch=

@@ -18,10 +18,19 @@
 tools_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$tools_root/scripts/lib/targets.sh"
 
+# The target's tools sysroot, made or found once a process.
+declare -A tools_sysroot_ready=()
+tools_sysroot() {
+    local target=${1:?tools_sysroot TARGET}
+    [ -n "${tools_sysroot_ready[$target]:-}" ] && return 0
+    "$tools_root/scripts/sysroot" tools "$target" >/dev/null || return 1
+    tools_sysroot_ready[$target]=1
+}
+
 tools_compile() {
     local target=${1:?tools_compile TARGET OUTPUT SOURCE} output=${2:?tools_compile TARGET OUTPUT SOURCE}
     local source=${3:?tools_compile TARGET OUTPUT SOURCE} flags ldflags
-    "$tools_root/scripts/sysroot" tools "$target" >/dev/null
+    tools_sysroot "$target" || return 1
     read -r -a flags <<<"$(target_field "$target" tools_flags)"
     read -r -a ldflags <<<"$(target_field "$target" static_ldflags)"
     "$(target_field "$target" prefix)-gcc" -specs "$tools_root/build/sysroot/$target/tools/lib/musl-gcc.specs" \
@@ -33,7 +42,7 @@ tools_configure() {
     local target=${1:?tools_configure TARGET BUILD [ARGUMENT...]} build=${2:?tools_configure TARGET BUILD [ARGUMENT...]}
     local toolchain=$tools_root/cmake/linux-tools.cmake
     shift 2
-    "$tools_root/scripts/sysroot" tools "$target" >/dev/null
+    tools_sysroot "$target" || return 1
     grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt" 2>/dev/null &&
         grep -qxF "QUORVIK_TARGET:UNINITIALIZED=$target" "$build/CMakeCache.txt" && return 0
     rm -rf "$build"

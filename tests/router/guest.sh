@@ -4,10 +4,14 @@
 # plays a router for scripts/router, on the board of any target of
 # targets.txt under its qemu-system emulator (Malta for both MIPS, virt for
 # arm and aarch64: the table's board, console, kernel image and virtio).
-#   guest_prepare OUT TARGET [nofpu]
+#   guest_prepare OUT TARGET [KERNEL [ATTACK...]]
 #                            its parts (from the cache: the board's own
-#                            kernel, or with nofpu the same without
-#                            floating point), keys and rootfs.cpio, in OUT
+#                            kernel, or with KERNEL nofpu the same without
+#                            floating point), keys and rootfs.cpio, in OUT;
+#                            with ATTACKs, the hostile router: an account of
+#                            each name, whose login shell is
+#                            tests/router/hostile-router, and the bait it
+#                            points at, in OUT/bait
 #   guest_boot OUT CORE DIR [QEMU_WORD...]
 #                            boots the guest that OUT holds on CORE; DIR gets
 #                            ssh_config, port, labgrid.yaml (the words go to
@@ -46,8 +50,12 @@ guest_build() { # guest_build LOG COMMAND...: a build step, its log's tail on fa
 }
 
 guest_prepare() {
-    local usage="guest_prepare OUT TARGET [nofpu]"
+    local usage="guest_prepare OUT TARGET [KERNEL [ATTACK...]]"
     local out=${1:?$usage} target=${2:?$usage} kind=${3:-} kernel busybox dropbear applet qemu_user image
+    shift 2
+    [ $# -eq 0 ] || shift
+    [ "$kind" != board ] || kind=''
+    local attacks=("$@")
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
     qemu_user=$(target_field "$target" qemu_user)
@@ -103,11 +111,36 @@ guest_prepare() {
     cpio_file /root/.ssh/authorized_keys "$out/keys/id_ed25519.pub" 600
     printf 'root:x:0:0:root:/root:/bin/sh\n' >"$out/passwd"
     printf 'root:x:0:\n' >"$out/group"
+    [ ${#attacks[@]} -eq 0 ] || guest_hostile "$out" "${attacks[@]}" || return 1
     cpio_file /etc/passwd "$out/passwd" 644
     cpio_file /etc/group "$out/group" 644
     "$kernel/gen_init_cpio" "$out/rootfs.list" >"$out/rootfs.cpio"
     printf '%s\n' "$target" >"$out/target"
     printf '%s\n' "$kernel/${image##*/}${kind:+-$kind}" >"$out/kernel"
+}
+
+# The hostile router's accounts, each root with the hostile login shell and
+# root's authorised key, and their crafted results; the host's bait: a
+# folder with files in it and a file, which the crafted links point at.
+guest_hostile() { # guest_hostile OUT ATTACK...
+    local out=${1:?guest_hostile OUT ATTACK...} attack cases
+    shift
+    rm -rf "$out/bait" "$out/hostile"
+    mkdir -p "$out/bait/folder" "$out/hostile"
+    echo "the host's own file" >"$out/bait/folder/kept"
+    echo "a secret of the host's" >"$out/bait/secret"
+    mapfile -t cases < <(sh "$guest_root/tests/device/shell_table.sh" --list)
+    /usr/bin/python3 "$guest_root/tests/router/hostile_streams.py" "$out/hostile" "$out/bait/folder" "$out/bait/secret" \
+        "${cases[@]}" || return 1
+    cpio_file /usr/lib/hostile/router "$guest_root/tests/router/hostile-router"
+    for attack in "$out"/hostile/*.tar; do
+        cpio_file "/usr/lib/hostile/${attack##*/}" "$attack" 644
+    done
+    printf '/bin/sh\n/usr/lib/hostile/router\n' >"$out/shells"
+    cpio_file /etc/shells "$out/shells" 644
+    for attack in "$@"; do
+        echo "$attack:x:0:0:hostile router:/root:/usr/lib/hostile/router" >>"$out/passwd"
+    done
 }
 
 # What qemu's monitor answers to one command.
