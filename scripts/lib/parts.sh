@@ -24,6 +24,8 @@ parts_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$parts_root/scripts/lib/packages.sh"
 . "$parts_root/scripts/lib/targets.sh"
 . "$parts_root/scripts/lib/progress.sh"
+# shellcheck source=tools.sh # tools_sysroot
+. "$parts_root/scripts/lib/tools.sh"
 
 parts_cache() {
     echo "${QUORVIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvik}"
@@ -244,7 +246,7 @@ part_get() {
 #   part_get_tool NAME TARGET
 part_get_tool() {
     local name=${1:?part_get_tool NAME TARGET} target=${2:?part_get_tool NAME TARGET} allow=() floor_allow
-    "$parts_root/scripts/sysroot" tools "$target" >/dev/null
+    tools_sysroot "$target"
     floor_allow=$parts_root/$(floor_allow_list "$target")
     [ ! -f "$floor_allow" ] || allow=("$floor_allow")
     part_get "$name" "$target" "$parts_root/build/sysroot/$target/tools" "${allow[@]}"
