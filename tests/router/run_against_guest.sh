@@ -139,17 +139,14 @@ fault labgrid-trusting scripts/lib/labgrid_target.py 's|^    master = Master(.*|
 
 # --- the pieces -----------------------------------------------------------------
 # Runs COMMAND into LOG, and says when it starts and when it ends, with how
-# long it took: one line each, whatever runs beside it.
+# long it took: one line each, whatever runs beside it
+# (scripts/lib/progress.sh, through guest.sh).
 piece() { # piece WHAT LOG COMMAND...
     local what=${1:?piece WHAT LOG COMMAND...} log=${2:?piece WHAT LOG COMMAND...} started=$SECONDS status=0
     shift 2
-    echo "   $what: started, log ${log#"$root"/}"
+    progress_start "$what" "$log"
     "$@" >"$log" 2>&1 || status=$?
-    if [ "$status" -eq 0 ]; then
-        echo "   $what: done in $((SECONDS - started)) s, log ${log#"$root"/}"
-    else
-        echo "   $what: FAILED in $((SECONDS - started)) s, log ${log#"$root"/}"
-    fi
+    progress_end "$what" "$started" "$status" "$log"
     return "$status"
 }
 
