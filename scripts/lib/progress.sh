@@ -14,9 +14,14 @@
 # dropped: progress never fails the work.
 
 progress_line() {
-    local fd=${QUORVIK_PROGRESS_FD:-2}
-    [[ $fd =~ ^[0-9]+$ ]] || fd=2
-    { printf '  %s %s\n' "$(date +%H:%M:%S)" "$*" >&"$fd"; } 2>/dev/null || true
+    local fd=${QUORVIK_PROGRESS_FD:-2} line
+    line="  $(date +%H:%M:%S) $*"
+    if [[ $fd =~ ^[0-9]+$ ]] && [ "$fd" != 2 ]; then
+        # Silent where the descriptor is not open here.
+        { printf '%s\n' "$line" >&"$fd"; } 2>/dev/null || true
+    else
+        printf '%s\n' "$line" >&2 || true
+    fi
 }
 
 progress_start() {
