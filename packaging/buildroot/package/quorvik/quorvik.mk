@@ -10,7 +10,7 @@
 # the project's site or a mirror (BR2_PRIMARY_SITE, BR2_BACKUP_SITE),
 # checked against quorvik.hash. scripts/release writes the version and the
 # hash.
-QUORVIK_VERSION = 1.0.0
+QUORVIK_VERSION = 1.1.0
 QUORVIK_SITE = https://quorvik.invalid
 QUORVIK_LICENSE = MIT
 QUORVIK_LICENSE_FILES = LICENSE

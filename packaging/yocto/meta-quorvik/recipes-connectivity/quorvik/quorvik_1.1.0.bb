@@ -14,7 +14,7 @@ LIC_FILES_CHKSUM = "file://LICENSE;md5=b58332e05865fc97c95d9c0f95a106a8"
 # (PREMIRRORS), checked against its sha256. scripts/release names the
 # recipe after the version and writes the hash.
 SRC_URI = "https://quorvik.invalid/quorvik-${PV}.tar.gz"
-SRC_URI[sha256sum] = "8bc385faff775eba991405475157786d74b070322939a77145b76cab6e5033a1"
+SRC_URI[sha256sum] = "b92adda7da4db8bbeb1b9caafa0bb2384c0e45cfc71e274f3be97e5b1a51fbcc"
 
 inherit cmake
 
